@@ -1,9 +1,14 @@
 #include <QCoreApplication>
 
+#include "util/DisplayLanguage.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    // The tests read the Japanese texts in process whatever this machine's locale; tests of the
+    // English texts and of the language's choice say so themselves.
+    SetLanguageInUse(TextLanguage::Japanese);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
