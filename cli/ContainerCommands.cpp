@@ -10,6 +10,7 @@
 #include "cli/PasswordInput.h"
 #include "cli/SharedTexts.h"
 #include "engine/ContainerFormat.h"
+#include "engine/StrongFormat.h"
 #include "util/PasswordRules.h"
 #include "util/PathText.h"
 #include "util/ResultCodes.h"
@@ -22,6 +23,21 @@ namespace {
 const QString ForceOption = QStringLiteral("force");
 const QString HintOption = QStringLiteral("hint");
 const QString KeyOption = QStringLiteral("key");
+const QString FormatOption = QStringLiteral("format");
+
+// --format: 1 (the compatible format, the default) or 2 (the strong one); 0 after a refusal.
+int formatOf(const ParsedCommand& command)
+{
+    const QString value = command.value(FormatOption);
+    if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("001")) {
+        return 1;
+    }
+    if (value == QLatin1String("2") || value == QLatin1String("002")) {
+        return 2;
+    }
+    ReportError(Tr("--format takes 1 or 2", "--format には 1 か 2 を指定します"));
+    return 0;
+}
 
 QString fileNameOf(const QString& path)
 {
@@ -56,6 +72,10 @@ int runEncrypt(const ParsedCommand& command, CliSession& session)
     const QString source = AbsolutePath(command.operands.at(0));
     const QString container = AbsolutePath(command.operands.at(1));
     const QString hint = command.value(HintOption);
+    const int format = formatOf(command);
+    if (format == 0) {
+        return ExitUsage;
+    }
     if (PasswordRules::CheckHintLength(hint) != 0 || RequireInputFile(source) != 0 ||
         RequireFolderWhenMarked(command.operands.at(1)) != 0) {
         return ExitFailure;
@@ -82,6 +102,9 @@ int runEncrypt(const ParsedCommand& command, CliSession& session)
     const QString slot = session.TakePassword(password, hint);
     if (slot.isEmpty()) {
         return ExitFailure;
+    }
+    if (format == 2) {
+        CryptEngine::instance().SetStrongWriting(slot, StrongKey::NewParams());
     }
     if (!command.hasFlag(ForceOption) && refuseReplacingOtherFile(session, container, slot) != 0) {
         return ExitFailure;
@@ -168,6 +191,12 @@ int showOpenHeader(CliSession& session, const QString& container)
     PrintField(QStringLiteral("size"), QString::number(info.plainSize));
     PrintField(QStringLiteral("name-block"), QString::number(info.nameBlockLength));
     PrintField(QStringLiteral("fill"), QString::number(info.fillCount));
+    StrongFormat::Header strong;
+    if (StrongFormat::ParseHeaderImage(info.header, &strong)) {
+        PrintField(QStringLiteral("kdf"), QStringLiteral("argon2id memory=%1KiB passes=%2")
+                                              .arg(strong.params.memLimit >> 10)
+                                              .arg(strong.params.opsLimit));
+    }
     return ExitSuccess;
 }
 
@@ -279,7 +308,12 @@ QList<CliCommand> ContainerCommands()
                "ヘッダーに記録するパスワードのヒント（48 文字まで）。")},
            {ForceOption, QString(),
             Tr("Replace CONTAINER also when it is not an encrypted file.",
-               "CONTAINER が暗号ファイルでなくても置き換えます。")}}},
+               "CONTAINER が暗号ファイルでなくても置き換えます。")},
+           {FormatOption, QStringLiteral("N"),
+            Tr("Container format: 1, readable by every version (the default), or 2, with a\n"
+               "memory-hard key (Argon2id) and authenticated content.",
+               "暗号ファイルの形式: 1 はどのバージョンでも読める形式（既定）、2 はメモリーを多く使う\n"
+               "鍵導出（Argon2id）と改ざん検知付きの形式です。")}}},
          runEncrypt},
         {{QStringLiteral("decrypt"),
           {QStringLiteral("CONTAINER"), QStringLiteral("TARGET")},

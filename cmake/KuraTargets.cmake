@@ -62,7 +62,7 @@ function(kura_add_core_layers suffix sanitize)
         QT Qt6::Core OpenSSL::Crypto PkgConfig::GIO)
     kura_add_layer(kura_engine SUFFIX "${suffix}" SANITIZE "${sanitize}"
         FOLDERS engine SEES util platform LINKS kura_util
-        QT OpenSSL::Crypto ZLIB::ZLIB)
+        QT OpenSSL::Crypto ZLIB::ZLIB PkgConfig::SODIUM)
     kura_add_layer(kura_store SUFFIX "${suffix}" SANITIZE "${sanitize}"
         FOLDERS store SEES engine util platform LINKS kura_engine)
 endfunction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CryptEngine.h"
+#include "engine/StrongFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,7 @@ struct ContainerInfo
     QString hint;                   // 48 code units as stored, trailing spaces kept
     QString reservedText;           // trailing white space removed
     bool keyMatched = false;
+    int formatVersion = 0; // the version field as a number: 1, 2 (the strong format), ...; 0 when unreadable
 };
 
 enum ContainerStatus
@@ -150,6 +152,20 @@ private:
     int encryptStream(int source, int target, const QString& plainName, const QString& slot, qint64* written);
     int decryptStream(int source, int target, const QString& slot, bool verifyOnly, qint64* produced);
     int checkFreeSpace(const QString& target, qint64 needed);
+    // The strong format's part of ReadContainerInfo: the file is positioned after the header,
+    // whose plaintext image is in info->header.
+    int readStrongInfo(PosixFile& file, const QString& slot, ContainerInfo* info);
+    // Whether the slot's password is the one a strong header's key check was made with.
+    bool strongKeyMatches(const QByteArray& image, const QString& slot);
+    // The slot's key for a strong header when its password is the one the header was written
+    // with (into `out` when given); false without a word otherwise.
+    bool strongKey(const StrongFormat::Header& header, const QString& slot, StrongKey::Key* out);
+    static void describeTimes(ContainerInfo* info);
+    // Writes to `out` the header and sealed metadata of a strong container whose plaintext
+    // header image is `image` and whose metadata `in` is positioned at, with the original name
+    // `newName`; `in` is left at the body. Shows its message and returns -1, -7 or -8 on failure.
+    int writeStrongHeader(PosixFile& in, PosixFile& out, const QByteArray& image, const QString& slot,
+                          const QString& newName);
     // Renames the finished partial file to its target, replacing a file there only when
     // `replace`; returns 0 or an errno value.
     int placeOutput(const QString& partial, const QString& target, bool replace) const;

@@ -5,6 +5,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/FileTail.h"
 #include "engine/PosixFile.h"
+#include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/MessageService.h"
@@ -56,10 +57,14 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     if (!ContainerFormat::HasSignature(header, MsgB(6))) {
         return 0;
     }
+    info->formatVersion = header.version.toInt();
     info->fillCount = header.fillCount;
     info->nameBlockLength = header.nameBlockLength;
     info->hint = header.hint;
     info->plainSize = header.plainSize;
+    if (header.version == StrongFormat::Version) {
+        return readStrongInfo(file, slot, info);
+    }
     info->reservedText =
         TrimmedRight(QString::fromLatin1(image.mid(ContainerFormat::Offset::ReservedText, 16)));
 
@@ -97,6 +102,13 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     info->nameLength = qint16(name.size());
     info->plainName = name;
     ContainerFormat::ParseTimesPlain(times, &info->encryptionTimeValue, &info->modificationTime);
+    describeTimes(info);
+    info->keyMatched = true;
+    return 0;
+}
+
+void ContainerCrypt::describeTimes(ContainerInfo* info)
+{
     // A time no clock can show is given as the raw value it is stored as.
     const auto invalid = [](qint64 value) { return QStringLiteral("invalid (%1)").arg(value); };
     info->encryptedAt = ContainerFormat::EncryptionTimeFromValue(info->encryptionTimeValue).isValid()
@@ -107,8 +119,6 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
                                                  .toLocalTime()
                                                  .toString(QStringLiteral("yyyyMMddHHmmss")))
                            : invalid(info->modificationTime);
-    info->keyMatched = true;
-    return 0;
 }
 
 int ContainerCrypt::CheckPasswordProbe(const QByteArray& passwordCheckField, const QString& slot,
@@ -144,13 +154,17 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
         *text = MsgA(423) + QStringLiteral("\n\n") + container;
         return 0;
     }
-    if (ContainerFormat::IsNewerFormat(header.version)) {
+    if (header.version != StrongFormat::Version && ContainerFormat::IsNewerFormat(header.version)) {
         *status = NewerFormat;
         *text = MsgA(424) + QStringLiteral("\n\n") + container;
         return 0;
     }
     bool match = false;
-    CheckPasswordProbe(header.passwordCheck, slot, false, &match);
+    if (header.version == StrongFormat::Version) {
+        match = strongKeyMatches(info->header, slot);
+    } else {
+        CheckPasswordProbe(header.passwordCheck, slot, false, &match);
+    }
     if (match) {
         *status = ContainerReadable;
         text->clear();

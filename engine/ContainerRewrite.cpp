@@ -6,6 +6,7 @@
 #include "engine/ContainerFormat.h"
 #include "engine/EngineMessages.h"
 #include "engine/PosixFile.h"
+#include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/FileQueries.h"
@@ -118,6 +119,12 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
             ShowEngineError(MsgA(423));
             return Result::Failed;
         }
+        if (header.version == StrongFormat::Version) {
+            if (const int rc = writeStrongHeader(in, out, image, slot, newName)) {
+                return rc;
+            }
+            return copyRest(in, out);
+        }
         if (CheckPasswordProbe(header.passwordCheck, slot, true, &match) != 0) {
             return Result::Failed;
         }
@@ -223,7 +230,10 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
             return Result::ReadError;
         }
         if (ContainerFormat::IsNewerFormat(header.version)) {
-            ShowEngineError(MsgA(418) + MsgA(424) + QStringLiteral("\n\n") + container);
+            // The strong format seals its hint with the rest of the header: it changes only
+            // with the password.
+            ShowEngineError(MsgA(418) + (header.version == StrongFormat::Version ? QString() : MsgA(424)) +
+                            QStringLiteral("\n\n") + container);
             return Result::ReadError;
         }
         if (TrimmedRight(header.hint) == hint) {

@@ -89,6 +89,13 @@ void CryptEngine::freeSlot(KeySlot& s)
     s.hint.clear();
     s.key = FormatConstants::kFreeSlotKey;
     s.iv = FormatConstants::kFreeSlotIv;
+    SecureWipe(s.password.data(), s.password.size());
+    s.passwordLength = 0;
+    for (KeySlot::DerivedKey& derived : s.derived) {
+        SecureWipe(derived.key.data(), derived.key.size());
+    }
+    s.derived.clear();
+    s.strongWriting.reset();
 }
 
 int CryptEngine::SetIntrinsicKey()
@@ -198,6 +205,8 @@ int CryptEngine::SetKeySlot(const QByteArray& password, const QString& name, con
     s.key = key;
     s.iv = iv;
     s.hint = hint;
+    std::copy(password.cbegin(), password.cend(), s.password.begin());
+    s.passwordLength = int(password.size());
     SecureWipe(key.data(), key.size());
     SecureWipe(iv.data(), iv.size());
     return 0;
@@ -227,6 +236,10 @@ QString CryptEngine::SetTemporaryKeyFrom(const KeySlot& source)
     s.key = source.key;
     s.iv = source.iv;
     s.hint = source.hint;
+    s.password = source.password;
+    s.passwordLength = source.passwordLength;
+    s.derived = source.derived;
+    s.strongWriting = source.strongWriting;
     return TemporarySlotName;
 }
 

@@ -63,6 +63,15 @@ public:
     // with an engine of its own; "<temp>", or an empty text (nothing shown) when the slot given
     // is free.
     QString SetTemporaryKeyFrom(const KeySlot& source);
+    // The key of the strong format for the slot's password and `params`: derived on the first
+    // call for those parameters (Argon2id: about half a second) and kept in the slot. -1 after
+    // showing its message when the slot is unknown or the derivation fails.
+    int StrongKeyFor(const QString& name, const StrongKey::Params& params, StrongKey::Key* key);
+    // Whether the slot writes new containers in the strong format, and with which parameters
+    // (nullopt: the compatible format, the default). -1 when the slot is unknown; shows nothing.
+    int SetStrongWriting(const QString& name, const std::optional<StrongKey::Params>& params);
+    std::optional<StrongKey::Params> StrongWriting(const QString& name) const;
+
     // 0 when a slot of that name exists, -1 when not; shows nothing.
     int IsKeySlotSet(const QString& name) const;
     // Frees every slot of that name.

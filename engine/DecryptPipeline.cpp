@@ -1,11 +1,14 @@
 // Reading a container back: header, password check, the body deciphered chunk by chunk and
-// inflated. In verify-only mode nothing is written; the last plain chunk is kept either way so
-// that verification can compare it with the source.
+// inflated. A strong-format container is read the same way, its metadata and every chunk of its
+// body opened (authenticated) before a byte of it is inflated. In verify-only mode nothing is written; the
+// last plain chunk is kept either way so that verification can compare it with the source.
 
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerFormat.h"
 #include "engine/EngineMessages.h"
 #include "engine/PosixFile.h"
+#include "engine/SealedBody.h"
+#include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/MessageService.h"
@@ -18,6 +21,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -42,7 +46,13 @@ public:
     int run(const QString& slot, qint64* produced);
 
 private:
+    // Hands out the next piece of the zlib stream (length 0: the body has no more), or a
+    // failure code after showing its message.
+    using PieceReader = std::function<int(unsigned char** piece, qint64* length)>;
+
+    int runStrong(const QByteArray& image, qint64 end, const QString& slot, qint64* produced);
     int inflateBody(qint64 bodySize, int fillCount);
+    int inflateStream(const PieceReader& next);
     int emitOutput(qint64 length);
 
     ContainerCrypt& m_crypt;
@@ -55,6 +65,8 @@ private:
     qint64 m_produced = 0;
     // The plain size the header records: the output never grows past it.
     qint64 m_expected = 0;
+    qint64 m_bodySize = 0;
+    qint64 m_bodyRead = 0; // bytes of the body read so far
 };
 
 int DecryptStreamRun::run(const QString& slot, qint64* produced)
@@ -91,6 +103,9 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
     }
     ContainerFormat::Header header;
     ContainerFormat::ParseHeaderImage(image, &header);
+    if (header.version == StrongFormat::Version) {
+        return runStrong(image, end, slot, produced);
+    }
     QByteArray check = header.passwordCheck;
     if (m_engine.BeginChain(Direction::Decipher, slot) != 0 ||
         m_engine.ContinueChain(Direction::Decipher, check.data(), check.size()) != 0) {
@@ -158,7 +173,152 @@ int DecryptStreamRun::emitOutput(qint64 length)
     return 0;
 }
 
+int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QString& slot, qint64* produced)
+{
+    const auto damaged = [](const char* detail) {
+        ShowEngineError(MsgA(373) + QStringLiteral("\n（%1）").arg(QLatin1String(detail)));
+        return Result::Failed;
+    };
+    StrongFormat::Header header;
+    if (!StrongFormat::ParseHeaderImage(image, &header)) {
+        return damaged("header values out of range");
+    }
+    StrongKey::Key key{};
+    if (m_engine.StrongKeyFor(slot, header.params, &key) != 0) {
+        return Result::Failed;
+    }
+    struct Wipe
+    {
+        StrongKey::Key& key;
+        ~Wipe() { SecureWipe(key.data(), key.size()); }
+    } wipe{key};
+    if (StrongFormat::KeyCheckOf(key) != header.keyCheck) {
+        ShowMessage(MsgA(375), MessageStyle::warning());
+        return Result::Failed;
+    }
+    QByteArray sealed(header.metadataLength, '\0');
+    const qint64 metaRead =
+        ReadUpTo(m_source, reinterpret_cast<unsigned char*>(sealed.data()), sealed.size());
+    if (metaRead != sealed.size()) {
+        ShowEngineError(MsgA(376));
+        return metaRead < 0 ? Result::ReadError : Result::Failed;
+    }
+    QByteArray plain;
+    StrongFormat::Metadata metadata;
+    if (!StrongFormat::OpenMetadata(sealed, image, header.metaNonce, key, &plain) ||
+        !StrongFormat::ParseMetadataPlain(plain, &metadata)) {
+        return damaged("authentication of the header failed");
+    }
+    m_expected = header.plainSize;
+    m_bodySize = end - ContainerFormat::HeaderSize - header.metadataLength;
+    m_bodyRead = 0;
+    BodyOpener opener(key, header.chunkSize, header.streamHeader);
+    if (!opener.ready()) {
+        return damaged("authentication of the body failed");
+    }
+    const std::size_t sealedChunk = std::size_t(header.chunkSize) + StrongFormat::ChunkOverhead;
+    std::unique_ptr<unsigned char[]> sealedBuffer(new unsigned char[sealedChunk]);
+    std::unique_ptr<unsigned char[]> plainBuffer(new unsigned char[header.chunkSize]);
+    struct WipePlain
+    {
+        unsigned char* bytes;
+        std::size_t size;
+        ~WipePlain() { SecureWipe(bytes, size); }
+    } wipePlain{plainBuffer.get(), header.chunkSize};
+    int chunk = 0;
+    const PieceReader next = [&](unsigned char** piece, qint64* length) {
+        *length = 0;
+        const std::size_t size = opener.nextChunkLength(m_bodySize - m_bodyRead);
+        if (m_bodyRead == m_bodySize) {
+            return 0;
+        }
+        if (size == 0) {
+            return damaged("the body ends inside a chunk");
+        }
+        const qint64 got = ReadUpTo(m_source, sealedBuffer.get(), qint64(size));
+        if (got != qint64(size)) {
+            ShowEngineError(MsgA(382));
+            return got < 0 ? int(Result::ReadError) : int(Result::Failed);
+        }
+        m_bodyRead += got;
+        std::size_t opened = 0;
+        const BodyOpener::Result result =
+            opener.open(sealedBuffer.get(), size, m_bodyRead == m_bodySize, plainBuffer.get(), &opened);
+        ++chunk;
+        switch (result) {
+        case BodyOpener::Result::Opened:
+            break;
+        case BodyOpener::Result::Truncated:
+            return damaged("the body was cut short: its final chunk is missing");
+        case BodyOpener::Result::AfterFinal:
+            return damaged("data follows the final chunk");
+        case BodyOpener::Result::BadHeader:
+        case BodyOpener::Result::Forged:
+            ShowEngineError(MsgA(373) + QStringLiteral("\n（authentication of chunk %1 failed）").arg(chunk));
+            return int(Result::Failed);
+        }
+        *piece = plainBuffer.get();
+        *length = qint64(opened);
+        return 0;
+    };
+    if (const int rc = inflateStream(next)) {
+        return rc;
+    }
+    if (m_produced != header.plainSize) {
+        ShowEngineError(MsgA(377) + QStringLiteral("（%1,%2）").arg(header.plainSize).arg(m_produced));
+        return Result::Failed;
+    }
+    if (m_crypt.m_lastChunk.tail != metadata.tail.left(m_crypt.m_lastChunk.tail.size()) ||
+        m_crypt.m_lastChunk.tail.size() != qMin<qint64>(m_produced, StrongFormat::TailSize)) {
+        ShowEngineError(MsgA(377));
+        return Result::Failed;
+    }
+    *produced = m_produced;
+    return 0;
+}
+
 int DecryptStreamRun::inflateBody(qint64 bodySize, int fillCount)
+{
+    m_bodySize = bodySize;
+    m_bodyRead = 0;
+    return inflateStream([&](unsigned char** piece, qint64* length) {
+        *length = 0;
+        if (m_bodyRead == m_bodySize) {
+            return 0;
+        }
+        qint64 got = ReadUpTo(m_source, m_input.get(), ChunkSize);
+        if (got < 0) {
+            return int(Result::ReadError);
+        }
+        if (got % 16 != 0) {
+            ShowEngineError(MsgA(382));
+            return -1;
+        }
+        m_bodyRead += got;
+        if (got == 0 || m_bodyRead > m_bodySize) {
+            // The stream has not ended but the body has.
+            ShowEngineError(MsgA(379) + QStringLiteral("unexpected end of data"));
+            return -1;
+        }
+        if (m_engine.ContinueChain(Direction::Decipher, m_input.get(), got) != 0) {
+            ShowEngineError(MsgA(383));
+            return -1;
+        }
+        if (m_bodyRead == m_bodySize) {
+            // The read that reached the end holds the filled last chunk.
+            if (fillCount < 0 || fillCount > 15 || fillCount > got) {
+                ShowEngineError(MsgA(382));
+                return -1;
+            }
+            got -= fillCount;
+        }
+        *piece = m_input.get();
+        *length = got;
+        return 0;
+    });
+}
+
+int DecryptStreamRun::inflateStream(const PieceReader& next)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
@@ -169,40 +329,25 @@ int DecryptStreamRun::inflateBody(qint64 bodySize, int fillCount)
         inflateEnd(&z);
         return rc;
     };
-    qint64 bytesRead = 0;
+    bool bodyLeft = true;
     z.next_out = m_output.get();
     z.avail_out = ChunkSize;
     for (;;) {
         if (z.avail_in == 0) {
             PumpMessages();
-            m_crypt.reportProgress(bytesRead, bodySize);
-            qint64 length = ReadUpTo(m_source, m_input.get(), ChunkSize);
-            if (length < 0) {
-                return fail(Result::ReadError);
+            m_crypt.reportProgress(m_bodyRead, m_bodySize);
+            unsigned char* piece = nullptr;
+            qint64 length = 0;
+            if (const int rc = next(&piece, &length)) {
+                return fail(rc);
             }
-            bytesRead += length;
-            if (length % 16 != 0) {
-                ShowEngineError(MsgA(382));
-                return fail(-1);
-            }
-            if (length == 0 || bytesRead > bodySize) {
+            if (length == 0 && m_bodyRead == m_bodySize) {
                 // The stream has not ended but the body has.
                 ShowEngineError(MsgA(379) + QStringLiteral("unexpected end of data"));
                 return fail(-1);
             }
-            if (m_engine.ContinueChain(Direction::Decipher, m_input.get(), length) != 0) {
-                ShowEngineError(MsgA(383));
-                return fail(-1);
-            }
-            if (bytesRead == bodySize) {
-                // The read that reached the end holds the filled last chunk.
-                if (fillCount < 0 || fillCount > 15 || fillCount > length) {
-                    ShowEngineError(MsgA(382));
-                    return fail(-1);
-                }
-                length -= fillCount;
-            }
-            z.next_in = m_input.get();
+            bodyLeft = m_bodyRead < m_bodySize;
+            z.next_in = piece;
             z.avail_in = uInt(length);
         }
         const int rc = inflate(&z, Z_NO_FLUSH);
@@ -231,10 +376,11 @@ int DecryptStreamRun::inflateBody(qint64 bodySize, int fillCount)
         ShowEngineError(MsgA(380) + ZlibText(z.msg));
         return Result::Failed;
     }
-    // Whatever followed the end of the stream in the last read was never inflated.
+    // Whatever followed the end of the stream in the last piece was never inflated, and the body
+    // must have been read to its end.
     const qint64 unread = qint64(z.avail_in);
-    if (bytesRead != bodySize || unread > 0) {
-        ShowEngineError(MsgA(381) + QStringLiteral("（%1,%2）").arg(bodySize).arg(bytesRead - unread));
+    if (bodyLeft || unread > 0) {
+        ShowEngineError(MsgA(381) + QStringLiteral("（%1,%2）").arg(m_bodySize).arg(m_bodyRead - unread));
         return Result::Failed;
     }
     return 0;

@@ -1,5 +1,7 @@
 // Writing a container: header placeholder, name block, the compressed and enciphered body in
-// chunks of 128000 bytes, then the real header over the placeholder. A large file is deflated on
+// chunks of 128000 bytes, then the real header over the placeholder. A slot that writes the
+// strong format writes its header and sealed metadata first (nothing in them waits for the
+// body) and seals the body chunk by chunk instead. A large file is deflated on
 // several threads into the same kind of zlib stream; the body is enciphered and written on the
 // calling thread either way, as one CBC chain in order. Such a body is also checked while it is
 // written, by a verifier that reads back each chunk once it is on disk.
@@ -11,6 +13,8 @@
 #include "engine/FileTail.h"
 #include "engine/ParallelDeflate.h"
 #include "engine/PosixFile.h"
+#include "engine/SealedBody.h"
+#include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/MainWindowServices.h"
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +65,15 @@ public:
     int run(const QString& plainName, const QString& slot, qint64* written);
 
 private:
+    struct Source
+    {
+        qint64 plainSize = 0;
+        qint64 modified = 0;
+        QByteArray tail;
+    };
+    int runStrong(const StrongKey::Params& params, const QString& hint, const QString& plainName,
+                  const Source& source, qint64* written);
+    int writeSealed(const unsigned char* sealed, std::size_t length);
     int encipherField(QByteArray* field, const QString& slot, int failureMessage);
     int compressBody(qint64 plainSize);
     int compressSerially(qint64 plainSize);
@@ -84,6 +98,7 @@ private:
     QString m_slot;
     qint64 m_bodyOffset = 0;
     std::unique_ptr<BodyVerifier> m_verifier; // stopped and joined with the run
+    std::unique_ptr<BodySealer> m_sealer;     // the strong format's body
 };
 
 int EncryptStreamRun::encipherField(QByteArray* field, const QString& slot, int failureMessage)
@@ -115,6 +130,11 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
     QByteArray tail;
     if (const int rc = ReadFileTail(m_source, plainSize, &tail)) {
         return rc;
+    }
+
+    m_slot = slot;
+    if (const std::optional<StrongKey::Params> strong = m_engine.StrongWriting(slot)) {
+        return runStrong(*strong, hint, plainName, {plainSize, modified, tail}, written);
     }
 
     QByteArray nameBlock = ContainerFormat::BuildNameBlock(plainName);
@@ -149,7 +169,6 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
         ShowEngineError(MsgA(358) + ErrnoText(errno));
         return Result::ReadError;
     }
-    m_slot = slot;
     m_bodyOffset = ContainerFormat::HeaderSize + nameBlock.size();
     if (const int rc = compressBody(plainSize)) {
         return rc;
@@ -173,6 +192,71 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
     return 0;
 }
 
+int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& hint,
+                                const QString& plainName, const Source& source, qint64* written)
+{
+    if (plainName.isEmpty() || plainName.size() > ContainerFormat::MaxFileNameLength) {
+        ShowEngineError(MsgA(357));
+        return Result::Failed;
+    }
+    StrongKey::Key key{};
+    if (m_engine.StrongKeyFor(m_slot, params, &key) != 0) {
+        return Result::Failed;
+    }
+    m_sealer = std::make_unique<BodySealer>(key, ChunkSize);
+    StrongFormat::Header header;
+    header.signature = ContainerFormat::SignatureOf(MsgB(6));
+    header.hint = hint;
+    header.plainSize = source.plainSize;
+    header.metadataLength = qint16(StrongFormat::MetadataLength(int(plainName.size())));
+    header.chunkSize = ChunkSize;
+    header.params = params;
+    header.keyCheck = StrongFormat::KeyCheckOf(key);
+    header.metaNonce = StrongFormat::NewNonce();
+    header.streamHeader = m_sealer->streamHeader();
+    QByteArray image = StrongFormat::BuildHeaderImage(header);
+    QByteArray metadata =
+        StrongFormat::MetadataPlain({ContainerFormat::EncryptionTimeValue(QDateTime::currentDateTime()),
+                                     source.modified, source.tail, plainName});
+    const QByteArray sealedMetadata = StrongFormat::SealMetadata(metadata, image, header.metaNonce, key);
+    SecureWipe(metadata);
+    SecureWipe(key.data(), key.size());
+
+    if (m_engine.BeginChain(Direction::Encipher, CryptEngine::IntrinsicSlotName) != 0 ||
+        m_engine.ContinueChain(Direction::Encipher, image.data(), image.size()) != 0) {
+        return Result::WriteError;
+    }
+    if (!WriteAll(m_target, image.constData(), image.size()) ||
+        !WriteAll(m_target, sealedMetadata.constData(), sealedMetadata.size())) {
+        ShowEngineError(MsgA(360) + ErrnoText(errno));
+        return Result::WriteError;
+    }
+    if (::lseek(m_source, 0, SEEK_SET) < 0) {
+        ShowEngineError(MsgA(358) + ErrnoText(errno));
+        return Result::ReadError;
+    }
+    m_bodyOffset = ContainerFormat::HeaderSize + sealedMetadata.size();
+    if (const int rc = compressBody(source.plainSize)) {
+        return rc;
+    }
+    if (const int rc = m_sealer->finish([this](const unsigned char* sealed, std::size_t length) {
+            return writeSealed(sealed, length);
+        })) {
+        return rc;
+    }
+    *written = m_bodyOffset + m_bodyBytes;
+    return 0;
+}
+
+int EncryptStreamRun::writeSealed(const unsigned char* sealed, std::size_t length)
+{
+    if (!WriteAll(m_target, sealed, qint64(length))) {
+        return Result::WriteError;
+    }
+    m_bodyBytes += qint64(length);
+    return 0;
+}
+
 int EncryptStreamRun::compressBody(qint64 plainSize)
 {
     const int workers = m_crypt.compressionThreads();
@@ -186,7 +270,9 @@ int EncryptStreamRun::compressInParallel(qint64 plainSize, int workers)
 {
     m_plainSize = plainSize;
     m_gathered = 0;
-    startVerifier();
+    if (!m_sealer) {
+        startVerifier();
+    }
     ParallelDeflate deflate(workers);
     qint64 bytesRead = 0;
     if (const int rc = deflate.run(m_source, *this, &bytesRead)) {
@@ -199,6 +285,9 @@ int EncryptStreamRun::compressInParallel(qint64 plainSize, int workers)
     }
     if (const int rc = finishBody(bytesRead, plainSize)) {
         return rc;
+    }
+    if (!m_verifier) {
+        return Result::Ok;
     }
     const bool matched = m_verifier->finish(m_bodyBytes, m_fillCount, plainSize);
     m_crypt.m_followedBody =
@@ -315,6 +404,11 @@ int EncryptStreamRun::finishBody(qint64 bytesRead, qint64 plainSize)
 
 int EncryptStreamRun::writeChunk(unsigned char* chunk, int length)
 {
+    if (m_sealer) {
+        return m_sealer->add(
+            chunk, std::size_t(length),
+            [this](const unsigned char* sealed, std::size_t size) { return writeSealed(sealed, size); });
+    }
     const int padded = (length + 15) / 16 * 16;
     m_fillCount = padded - length;
     std::memset(chunk + length, ContainerFormat::FillByte, size_t(m_fillCount));

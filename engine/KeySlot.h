@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/StrongKey.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 using AesKey = std::array<std::uint8_t, 32>;
 using AesIv = std::array<std::uint8_t, 16>;
@@ -16,6 +20,20 @@ struct KeySlot
     AesKey key{};
     AesIv iv{};
     QString hint; // at most KeySlot::HintLength code units
+
+    // The strong format derives its keys from the password itself, once for each salt it meets:
+    // the password bytes stay in the slot (wiped with it) and so do the keys derived from them.
+    std::array<std::uint8_t, 32> password{};
+    int passwordLength = 0;
+    struct DerivedKey
+    {
+        StrongKey::Params params;
+        StrongKey::Key key{};
+    };
+    std::vector<DerivedKey> derived;
+    // When set, containers written with this slot are in the strong format, with these
+    // parameters (one salt for all of them, so that a folder's files share one derivation).
+    std::optional<StrongKey::Params> strongWriting;
 
     static constexpr int HintLength = 48;
 

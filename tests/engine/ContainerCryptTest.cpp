@@ -30,16 +30,6 @@ namespace {
 
 const QString Folder = QStringLiteral("/home/u/secret");
 
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (qsizetype i = 0; i < size; ++i) {
-        data[i] = char(generator.generate() & 0xff);
-    }
-    return data;
-}
-
 QByteArray textBytes(qsizetype size)
 {
     QByteArray line = "Kurabox keeps every file of the folder in its own container. ";
@@ -173,7 +163,7 @@ TEST_F(ContainerCryptTest, RoundTripsAtChunkBoundaries)
     const qsizetype sizes[] = {0, 1, 15, 16, 17, 127999, 128000, 128001, 3 * 128000 + 5};
     for (qsizetype size : sizes) {
         for (bool random : {false, true}) {
-            const QByteArray data = random ? randomBytes(size, quint32(size)) : textBytes(size);
+            const QByteArray data = random ? RandomTestBytes(size, quint32(size)) : textBytes(size);
             const QString container = encrypt(data);
             const QDateTime written = QFileInfo(path(QStringLiteral("in/plain.txt"))).lastModified();
 
@@ -197,7 +187,7 @@ TEST_F(ContainerCryptTest, RoundTripsAtChunkBoundaries)
 
 TEST_F(ContainerCryptTest, DamagedOrForeignFilesLeaveNoOutput)
 {
-    const QByteArray data = randomBytes(300000, 7);
+    const QByteArray data = RandomTestBytes(300000, 7);
     const QString good = encrypt(data);
     const QByteArray bytes = ReadTestFile(good);
 
@@ -212,8 +202,8 @@ TEST_F(ContainerCryptTest, DamagedOrForeignFilesLeaveNoOutput)
     flipped[bytes.size() / 2] = char(flipped[bytes.size() / 2] ^ 0x10);
     const Case cases[] = {
         {"wrong key", bytes, QStringLiteral("/other"), 375},
-        {"not a container", randomBytes(1000, 3), Folder, 375},
-        {"shorter than a header", randomBytes(100, 4), Folder, 373},
+        {"not a container", RandomTestBytes(1000, 3), Folder, 375},
+        {"shorter than a header", RandomTestBytes(100, 4), Folder, 373},
         {"body cut by a block", bytes.left(bytes.size() - 16), Folder, 0},
         {"body cut by a few bytes", bytes.left(bytes.size() - 5), Folder, 382},
         {"a flipped bit", flipped, Folder, 0},
@@ -272,7 +262,7 @@ TEST_F(ContainerCryptTest, HeaderInformationAndStatus)
     QByteArray bytes = ReadTestFile(container);
     QByteArray header = bytes.left(384);
     ASSERT_EQ(m_engine.DecipherWithIntrinsicKey(header.data(), header.size()), 0);
-    header[28] = '2';
+    header[28] = '3'; // "003": a version this build does not know
     ASSERT_EQ(m_engine.EncipherWithIntrinsicKey(header.data(), header.size()), 0);
     const QString newer = path(QStringLiteral("newer.kbxf"));
     WriteTestFile(newer, header + bytes.mid(384));
@@ -297,7 +287,8 @@ TEST_F(ContainerCryptTest, HeaderInformationAndStatus)
 
 TEST_F(ContainerCryptTest, RenameGrowsTheNameBlockAndKeepsTheBody)
 {
-    const QString container = encrypt(randomBytes(200000, 11), QStringLiteral("1234567")); // 7 units: K = 16
+    const QString container =
+        encrypt(RandomTestBytes(200000, 11), QStringLiteral("1234567")); // 7 units: K = 16
     const QString renamed = path(QStringLiteral("renamed.kbxf"));
     ASSERT_EQ(m_crypt.RenameContainer(container, renamed, QStringLiteral("12345678"), Folder, true), 0);
     const QByteArray before = ReadTestFile(container);
@@ -341,9 +332,9 @@ TEST_F(ContainerCryptTest, HintUpdatesOnlyWhenTheTextChanges)
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     const QString foreign = path(QStringLiteral("foreign.kbxf"));
-    WriteTestFile(foreign, randomBytes(500, 9));
+    WriteTestFile(foreign, RandomTestBytes(500, 9));
     EXPECT_EQ(m_crypt.UpdateContainerHint(foreign, QStringLiteral("x")), -7);
-    EXPECT_EQ(ReadTestFile(foreign), randomBytes(500, 9));
+    EXPECT_EQ(ReadTestFile(foreign), RandomTestBytes(500, 9));
 }
 
 TEST_F(ContainerCryptTest, TailComparison)
@@ -363,7 +354,7 @@ TEST_F(ContainerCryptTest, CancelLeavesNothingAndReportsOnlyTheCancel)
 {
     const QString container = encrypt(textBytes(100));
     const QByteArray old = ReadTestFile(container);
-    WriteTestFile(path(QStringLiteral("in/big.bin")), randomBytes(1200000, 5));
+    WriteTestFile(path(QStringLiteral("in/big.bin")), RandomTestBytes(1200000, 5));
     CancelAfterFirstChunk cancel;
     m_crypt.setProgressObserver(&cancel);
     for (int threads : {1, 2, 4}) {
@@ -387,7 +378,7 @@ TEST_F(ContainerCryptTest, FailedReplacementKeepsTheOldContainer)
 {
     const QByteArray oldData = textBytes(3000);
     const QString container = encrypt(oldData);
-    WriteTestFile(path(QStringLiteral("in/new.bin")), randomBytes(1 << 20, 12));
+    WriteTestFile(path(QStringLiteral("in/new.bin")), RandomTestBytes(1 << 20, 12));
 
     std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit previous;
@@ -500,7 +491,7 @@ TEST_F(ContainerCryptTest, NewerFormatIsRefusedEverywhere)
 {
     const QString container = encrypt(textBytes(1000));
     editHeader(container, [](QByteArray& image) {
-        image[ContainerFormat::Offset::Version + 4] = '2'; /* "002" in UTF-16 */
+        image[ContainerFormat::Offset::Version + 4] = '3'; /* "003" in UTF-16 */
     });
     m_messages.clear();
     EXPECT_NE(m_crypt.DecryptToFile(container, path(QStringLiteral("out.txt")), Folder), 0);
@@ -517,7 +508,7 @@ TEST_F(ContainerCryptTest, NewerFormatIsRefusedEverywhere)
 // kept, not replaced at the last moment.
 TEST_F(ContainerCryptTest, FileAppearingAtTheTargetIsNotReplaced)
 {
-    const QString container = encrypt(randomBytes(400000, 5));
+    const QString container = encrypt(RandomTestBytes(400000, 5));
     const QString target = path(QStringLiteral("out.bin"));
     CreateFileMeanwhile appear(target);
     m_crypt.setProgressObserver(&appear);
@@ -617,7 +608,7 @@ TEST_F(ContainerCryptTest, HeaderValuesOutOfRangeAreShownAsStored)
 
     // Renaming what is no container says so.
     m_messages.clear();
-    WriteTestFile(out, randomBytes(1000, 2));
+    WriteTestFile(out, RandomTestBytes(1000, 2));
     EXPECT_NE(m_crypt.RenameContainer(out, path(QStringLiteral("r.kbxf")), QStringLiteral("x"), Folder, true),
               0);
     EXPECT_TRUE(m_messages.texts().value(0).startsWith(MsgA(423)))
@@ -637,12 +628,12 @@ TEST_F(ContainerCryptTest, FullDiskDuringAWriteKeepsTheOldFile)
     m_crypt.setCompressionThreads(1);
     const QString container = mounted + QStringLiteral("/report.kbxf");
     const QString plain = mounted + QStringLiteral("/report.txt");
-    WriteTestFile(path(QStringLiteral("old.bin")), randomBytes(200000, 1));
+    WriteTestFile(path(QStringLiteral("old.bin")), RandomTestBytes(200000, 1));
     ASSERT_EQ(m_crypt.EncryptIntoFolder(path(QStringLiteral("old.bin")), container, Folder), 0);
     WriteTestFile(plain, "the old plain file");
     const QString source = path(QStringLiteral("new.bin"));
-    WriteTestFile(source, randomBytes(600000, 2));
-    const QString bigContainer = encrypt(randomBytes(600000, 3));
+    WriteTestFile(source, RandomTestBytes(600000, 2));
+    const QString bigContainer = encrypt(RandomTestBytes(600000, 3));
 
     struct Case
     {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -22,4 +23,15 @@ inline QByteArray ReadTestFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// `size` bytes that do not compress, the same for the same seed.
+inline QByteArray RandomTestBytes(qsizetype size, quint32 seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (qsizetype i = 0; i < size; ++i) {
+        data[i] = char(generator.generate() & 0xff);
+    }
+    return data;
 }

@@ -1,0 +1,65 @@
+// The slots' keys of the strong format: derived from the password kept in the slot, once for
+// each set of derivation parameters, and kept there until the slot is freed.
+
+#include "engine/CryptEngine.h"
+#include "engine/EngineMessages.h"
+#include "util/MessageText.h"
+#include "util/ResultCodes.h"
+#include "util/SecureWipe.h"
+
+#include <algorithm>
+
+namespace {
+
+// Enough for a folder's own salt and the odd container brought in from elsewhere; the oldest
+// goes first.
+constexpr std::size_t KeptDerivations = 4;
+
+} // namespace
+
+int CryptEngine::StrongKeyFor(const QString& name, const StrongKey::Params& params, StrongKey::Key* key)
+{
+    const int index = findSlot(name);
+    if (index < 0) {
+        ShowEngineError(MsgA(410));
+        return Result::Failed;
+    }
+    KeySlot& s = m_slots[static_cast<std::size_t>(index)];
+    const auto found = std::find_if(s.derived.begin(), s.derived.end(),
+                                    [&](const KeySlot::DerivedKey& d) { return d.params == params; });
+    if (found != s.derived.end()) {
+        *key = found->key;
+        return 0;
+    }
+    KeySlot::DerivedKey derived{params, {}};
+    if (!StrongKey::Derive(s.password.data(), std::size_t(s.passwordLength), params, &derived.key)) {
+        ShowEngineError(
+            MsgA(410) +
+            QStringLiteral("\n（Argon2id: %1 MiB, %2）").arg(params.memLimit >> 20).arg(params.opsLimit));
+        return Result::Failed;
+    }
+    if (s.derived.size() >= KeptDerivations) {
+        SecureWipe(s.derived.front().key.data(), s.derived.front().key.size());
+        s.derived.erase(s.derived.begin());
+    }
+    s.derived.push_back(derived);
+    *key = derived.key;
+    SecureWipe(derived.key.data(), derived.key.size());
+    return 0;
+}
+
+int CryptEngine::SetStrongWriting(const QString& name, const std::optional<StrongKey::Params>& params)
+{
+    const int index = findSlot(name);
+    if (index < 0) {
+        return Result::Failed;
+    }
+    m_slots[static_cast<std::size_t>(index)].strongWriting = params;
+    return 0;
+}
+
+std::optional<StrongKey::Params> CryptEngine::StrongWriting(const QString& name) const
+{
+    const int index = findSlot(name);
+    return index < 0 ? std::nullopt : m_slots[static_cast<std::size_t>(index)].strongWriting;
+}

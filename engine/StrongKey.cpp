@@ -1,0 +1,52 @@
+#include "engine/StrongKey.h"
+
+#include <sodium.h>
+
+namespace StrongKey {
+
+namespace {
+
+bool ready()
+{
+    // sodium_init is safe to call again and from any thread; it fails only without a source of
+    // randomness.
+    return sodium_init() >= 0;
+}
+
+} // namespace
+
+Params NewParams()
+{
+    Params params;
+    if (ready()) {
+        randombytes_buf(params.salt.data(), params.salt.size());
+    }
+    params.opsLimit = DefaultOpsLimit;
+    params.memLimit = DefaultMemLimit;
+    return params;
+}
+
+bool Acceptable(const Params& params)
+{
+    return params.opsLimit >= MinOpsLimit && params.opsLimit <= MaxOpsLimit &&
+           params.memLimit >= MinMemLimit && params.memLimit <= MaxMemLimit;
+}
+
+bool Derive(const std::uint8_t* password, std::size_t length, const Params& params, Key* key)
+{
+    if (!ready() || !Acceptable(params)) {
+        return false;
+    }
+    return crypto_pwhash(key->data(), key->size(), reinterpret_cast<const char*>(password), length,
+                         params.salt.data(), params.opsLimit, std::size_t(params.memLimit),
+                         crypto_pwhash_ALG_ARGON2ID13) == 0;
+}
+
+void SubKey(const Key& key, Use use, std::uint8_t* out, std::size_t length)
+{
+    static_assert(sizeof(Context) - 1 == crypto_kdf_CONTEXTBYTES);
+    static_assert(std::tuple_size_v<Key> == crypto_kdf_KEYBYTES);
+    crypto_kdf_derive_from_key(out, length, std::uint64_t(use), Context, key.data());
+}
+
+} // namespace StrongKey

@@ -1,0 +1,243 @@
+#include "engine/StrongFormat.h"
+
+#include "engine/ContainerCrypt.h"
+#include "engine/ContainerFormat.h"
+#include "store/catalogue/EngineStartup.h"
+#include "store/catalogue/MessageCatalogue.h"
+#include "support/RecordingMessageService.h"
+#include "support/TestFiles.h"
+#include "util/MainWindowServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Folder = QStringLiteral("/home/u/strong");
+const QString Other = QStringLiteral("/other");
+constexpr int Header = ContainerFormat::HeaderSize;
+constexpr int SealedChunk = 128000 + StrongFormat::ChunkOverhead;
+
+// Small limits keep the derivation fast in tests; the format stores whatever limits were used.
+StrongKey::Params testParams(quint8 saltByte)
+{
+    StrongKey::Params params;
+    params.salt.fill(saltByte);
+    params.opsLimit = 1;
+    params.memLimit = 1 << 20;
+    return params;
+}
+
+class StrongFormatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowServices::instance().reset();
+        ASSERT_EQ(StartEngine(m_engine, m_catalogue), 0);
+        ASSERT_EQ(m_engine.SetKeySlot("folder-password", Folder, QStringLiteral("いつもの")), 0);
+        ASSERT_EQ(m_engine.SetKeySlot("other-password", Other, QString()), 0);
+        ASSERT_EQ(m_engine.SetStrongWriting(Folder, testParams(7)), 0);
+        m_messages.clear();
+    }
+
+    QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QString encrypt(const QByteArray& data, const QString& name, const QString& container)
+    {
+        QDir().mkpath(path(QStringLiteral("in")));
+        const QString plain = path(QStringLiteral("in/") + name);
+        WriteTestFile(plain, data);
+        EXPECT_EQ(m_crypt.EncryptIntoFolder(plain, path(container), Folder), 0)
+            << m_messages.texts().join('|').toStdString();
+        return path(container);
+    }
+
+    QByteArray plainImage(const QByteArray& file)
+    {
+        QByteArray image = file.left(Header);
+        EXPECT_EQ(m_engine.DecipherWithIntrinsicKey(image.data(), image.size()), 0);
+        return image;
+    }
+    QByteArray withImage(QByteArray file, QByteArray image)
+    {
+        EXPECT_EQ(m_engine.EncipherWithIntrinsicKey(image.data(), image.size()), 0);
+        return file.replace(0, Header, image);
+    }
+
+    QTemporaryDir m_dir;
+    CryptEngine m_engine;
+    MessageCatalogue m_catalogue{m_engine};
+    RecordingMessageService m_messages;
+    ContainerCrypt m_crypt{m_engine};
+};
+
+// Every size round-trips, on one thread and on several, and the header tells what the file is
+// without its body: name, size, version, and whether the password is the right one.
+TEST_F(StrongFormatTest, RoundTripsAndDescribesItself)
+{
+    const qsizetype sizes[] = {0, 1, 15, 16, 17, 127999, 128000, 128001, 3 * 128000 + 5, 1500000};
+    for (int threads : {1, 2}) {
+        m_crypt.setCompressionThreads(threads);
+        for (qsizetype size : sizes) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, " << threads << " threads");
+            const QByteArray data = RandomTestBytes(size, quint32(size));
+            const QString container = encrypt(data, QStringLiteral("写真.jpg"), QStringLiteral("c.kbxf"));
+            const QString out = path(QStringLiteral("out.jpg"));
+            ASSERT_EQ(m_crypt.DecryptToFile(container, out, Folder), 0)
+                << m_messages.texts().join('|').toStdString();
+            EXPECT_EQ(ReadTestFile(out), data);
+            ASSERT_TRUE(QFile::remove(out));
+        }
+    }
+    const QString container = path(QStringLiteral("c.kbxf"));
+    ContainerInfo info;
+    int status = -1;
+    QString text;
+    ASSERT_EQ(m_crypt.GetContainerStatus(container, Folder, &info, true, &status, &text), 0);
+    EXPECT_EQ(status, ContainerReadable);
+    EXPECT_EQ(info.formatVersion, 2);
+    EXPECT_TRUE(info.keyMatched);
+    EXPECT_EQ(info.plainName, QStringLiteral("写真.jpg"));
+    EXPECT_EQ(info.plainSize, 1500000);
+    EXPECT_EQ(info.hint.trimmed(), QStringLiteral("いつもの"));
+    EXPECT_EQ(m_crypt.VerifyContainer(container, Folder, &info.plainSize), 0);
+
+    ASSERT_EQ(m_crypt.GetContainerStatus(container, Other, &info, true, &status, &text), 0);
+    EXPECT_EQ(status, OtherKey);
+    EXPECT_FALSE(info.keyMatched);
+    EXPECT_TRUE(info.plainName.isEmpty());
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join('|').toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("c.kbxf")});
+}
+
+// Whatever is changed, moved, cut or brought in from another container is refused, nothing is
+// written to the target and no partial file is left.
+TEST_F(StrongFormatTest, TamperedContainersAreRefusedWithoutOutput)
+{
+    const QByteArray data = RandomTestBytes(3 * 128000 + 1000, 11); // four chunks
+    const QByteArray file = ReadTestFile(encrypt(data, QStringLiteral("a.bin"), QStringLiteral("a.kbxf")));
+    const QByteArray other = ReadTestFile(encrypt(data, QStringLiteral("a.bin"), QStringLiteral("b.kbxf")));
+    const int metadata = StrongFormat::MetadataLength(5);
+    const int body = Header + metadata;
+    ASSERT_EQ(file.size(), other.size());
+    ASSERT_EQ(file.size(), body + 3 * SealedChunk + (file.size() - body - 3 * SealedChunk));
+
+    const auto chunk = [&](const QByteArray& f, int i) { return f.mid(body + i * SealedChunk, SealedChunk); };
+    const auto flip = [](QByteArray f, qsizetype at) {
+        f[at] = char(f[at] ^ 0x01);
+        return f;
+    };
+    const auto editImage = [&](auto edit) {
+        QByteArray image = plainImage(file);
+        edit(image);
+        return withImage(file, image);
+    };
+    QByteArray swapped = file;
+    swapped.replace(body, SealedChunk, chunk(file, 1))
+        .replace(body + SealedChunk, SealedChunk, chunk(file, 0));
+    QByteArray removed = file;
+    removed.remove(body + SealedChunk, SealedChunk);
+    QByteArray foreign = file;
+    foreign.replace(body + SealedChunk, SealedChunk, chunk(other, 1));
+    QByteArray foreignMetadata = file;
+    foreignMetadata.replace(Header, metadata, other.mid(Header, metadata));
+
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QString slot;
+    } cases[] = {
+        {"other password", file, Other},
+        {"cut by a byte", file.left(file.size() - 1), Folder},
+        {"last chunk missing", file.left(body + 3 * SealedChunk), Folder},
+        {"a chunk removed", removed, Folder},
+        {"two chunks swapped", swapped, Folder},
+        {"a chunk of another container", foreign, Folder},
+        {"metadata of another container", foreignMetadata, Folder},
+        {"a byte of the body", flip(file, body + 2 * SealedChunk + 77), Folder},
+        {"a byte of the metadata", flip(file, Header + 3), Folder},
+        {"the hint", editImage([](QByteArray& image) { image[ContainerFormat::Offset::Hint] = 'X'; }),
+         Folder},
+        {"the recorded size",
+         editImage([](QByteArray& image) { image[ContainerFormat::Offset::PlainSize] ^= 1; }), Folder},
+        {"the stream header",
+         editImage([](QByteArray& image) { image[StrongFormat::Offset::StreamHeader] ^= 1; }), Folder},
+        {"bytes after the end", file + QByteArray(40, 'x'), Folder},
+    };
+    const QString out = path(QStringLiteral("out.bin"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        const QString damaged = path(QStringLiteral("damaged.kbxf"));
+        WriteTestFile(damaged, c.bytes);
+        EXPECT_NE(m_crypt.DecryptToFile(damaged, out, c.slot), 0);
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(m_messages.texts().isEmpty());
+        qint64 size = 0;
+        EXPECT_NE(m_crypt.VerifyContainer(damaged, c.slot, &size), 0);
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("a.kbxf"), QStringLiteral("b.kbxf"),
+                                          QStringLiteral("damaged.kbxf")}));
+    }
+    // The untouched file still opens: the refusals above were about the changes.
+    EXPECT_EQ(m_crypt.DecryptToFile(path(QStringLiteral("a.kbxf")), out, Folder), 0);
+    EXPECT_EQ(ReadTestFile(out), data);
+}
+
+// A strong container opens with its password alone, whatever the reading slot writes, and the
+// key is derived once for each salt.
+TEST_F(StrongFormatTest, OpensWithThePasswordAloneAndDerivesOncePerSalt)
+{
+    const QString container = encrypt("one", QStringLiteral("one.txt"), QStringLiteral("one.kbxf"));
+    ASSERT_EQ(m_engine.SetStrongWriting(Folder, testParams(8)), 0);
+    encrypt("two", QStringLiteral("two.txt"), QStringLiteral("two.kbxf"));
+    encrypt("three", QStringLiteral("three.txt"), QStringLiteral("three.kbxf"));
+    EXPECT_EQ(m_engine.slot(m_engine.findSlot(Folder)).derived.size(), 2u) << "one derivation per salt";
+
+    const QString reader = m_engine.SetTemporaryKey(QStringLiteral("folder-password"), QString());
+    ASSERT_FALSE(reader.isEmpty());
+    ASSERT_FALSE(m_engine.StrongWriting(reader).has_value());
+    ASSERT_EQ(m_crypt.DecryptToFile(container, path(QStringLiteral("out.txt")), reader), 0);
+    EXPECT_EQ(ReadTestFile(path(QStringLiteral("out.txt"))), QByteArray("one"));
+}
+
+// The stored vectors: containers written once, with their passwords, salts and limits in the
+// file next to them. Whoever changes how "002" is written or read finds out here.
+TEST_F(StrongFormatTest, StoredVectorsOpen)
+{
+    const QString folder = QStringLiteral(KURA_TEST_DATA "/strong-format");
+    QFile list(folder + QStringLiteral("/vectors.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    int opened = 0;
+    while (!list.atEnd()) {
+        const QString line = QString::fromUtf8(list.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        // container plain password
+        const QStringList fields = line.split(QLatin1Char(' '));
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        const QString slot = m_engine.SetTemporaryKey(fields.at(2), QString());
+        const QString out = path(QStringLiteral("vector.out"));
+        ASSERT_EQ(m_crypt.DecryptToFile(folder + QLatin1Char('/') + fields.at(0), out, slot), 0)
+            << line.toStdString() << m_messages.texts().join('|').toStdString();
+        EXPECT_EQ(ReadTestFile(out), ReadTestFile(folder + QLatin1Char('/') + fields.at(1)))
+            << line.toStdString();
+        QFile::remove(out);
+        ++opened;
+    }
+    EXPECT_EQ(opened, 3);
+}
+
+} // namespace
