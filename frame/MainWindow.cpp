@@ -40,6 +40,7 @@
 #include <QSessionManager>
 #include <QSplitter>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -176,7 +177,13 @@ void MainWindow::buildPanes()
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("CUSplitterWnd"));
     m_tree = new FolderTreeView(m_splitter);
-    m_contents = new ContentsView(m_splitter);
+    // The list sits in a holder of its own, which also takes the box of an in-place rename.
+    auto* contentsHolder = new QWidget(m_splitter);
+    contentsHolder->setObjectName(QStringLiteral("contentsHolder"));
+    auto* holderLayout = new QVBoxLayout(contentsHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_contents = new ContentsView(contentsHolder);
+    holderLayout->addWidget(m_contents);
     m_decrypted = new DecryptedFilesView(m_splitter);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes({100, 200, 100});

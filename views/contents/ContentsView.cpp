@@ -13,6 +13,7 @@
 #include "views/common/RowColours.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsModel.h"
+#include "views/contents/RenameEditorDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -54,6 +55,7 @@ ContentsView::ContentsView(QWidget* parent)
     connect(header(), &QHeaderView::sectionResized, this, &ContentsView::onSectionResized);
     connect(this, &QAbstractItemView::doubleClicked, this, &ContentsView::onDoubleClicked);
     connect(m_model, &ContentsModel::nameEdited, this, &ContentsView::onNameEdited);
+    setItemDelegate(new RenameEditorDelegate(this));
     connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { m_model->setEditableRow(-1); });
     // Plain files in red, or a red that reads on a dark palette.

@@ -4,6 +4,7 @@
 #include "frame/commands/CommandTable.h"
 #include "frame/tree/FolderTreeModel.h"
 #include "frame/tree/FolderTreeView.h"
+#include "gui/AccessibleControls.h"
 #include "gui/views/ContentsFixture.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "support/TestContainers.h"
@@ -341,8 +342,16 @@ TEST_F(ContentsListTest, LabelEditingRenamesAndUndoRevertsIt)
     EXPECT_EQ(frame->action(Command::Undo)->text(), QStringLiteral("元に戻す(&U)"));
 
     ASSERT_TRUE(list->StartRenaming(report));
-    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    // The box is a control a screen reader reaches and names, laid over the name's cell.
+    auto* editor = frame->findChild<QLineEdit*>(QStringLiteral("renameEditor"));
     ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(InAccessibilityTree(frame.get(), editor));
+    EXPECT_EQ(AccessibleName(editor), QStringLiteral("名前の変更"));
+    const QRect cell =
+        list->visualRect(model->index(rowOf(QStringLiteral("報告書.txt")), ContentsModel::Name));
+    const QRect box(list->viewport()->mapFrom(editor->parentWidget(), editor->pos()), editor->size());
+    EXPECT_TRUE(cell.intersects(box))
+        << "cell " << cell.x() << "," << cell.y() << " box " << box.x() << "," << box.y();
     editor->setText(QStringLiteral("メモ"));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return rowOf(QStringLiteral("メモ.txt")) >= 0; })) << shownTexts();
