@@ -20,8 +20,9 @@ struct CliCommand
 QList<CliCommand> ContainerCommands();
 // raw-encrypt, raw-decrypt
 QList<CliCommand> RawFileCommands();
-// Whole encrypted folders: ls, check, extract, add.
+// Whole encrypted folders: ls, check, extract, add, upgrade.
 CliCommand ListCommand();
 CliCommand CheckCommand();
 CliCommand ExtractCommand();
 CliCommand AddCommand();
+CliCommand UpgradeCommand();

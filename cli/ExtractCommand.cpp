@@ -22,22 +22,6 @@ namespace {
 
 const QString ForceOption = QStringLiteral("force");
 
-QString skippedReason(ClassifiedEntry::Kind kind)
-{
-    switch (kind) {
-    case ClassifiedEntry::Plain:
-        return Tr("not an encrypted file", "暗号ファイルではありません");
-    case ClassifiedEntry::OtherPassword:
-        return Tr("encrypted with another password", "別のパスワードで暗号化されています");
-    case ClassifiedEntry::NewerFormat:
-        return Tr("written by a newer program", "新しいプログラムで書かれています");
-    case ClassifiedEntry::Partial:
-        return Tr("a partial file of a write that did not finish", "書き込みが終わらずに残ったファイルです");
-    default:
-        return Tr("cannot be read", "読めません");
-    }
-}
-
 class Extraction
 {
 public:
@@ -81,9 +65,7 @@ public:
                 continue;
             }
             if (entry.kind != ClassifiedEntry::Encrypted) {
-                ReportWarning(
-                    Tr("%1: skipped: %2", "%1: 飛ばしました: %2")
-                        .arg(entry.path, entry.nameIsText ? skippedReason(entry.kind) : NameNotTextReason()));
+                WarnSkipped(entry);
                 m_failed = true;
                 continue;
             }

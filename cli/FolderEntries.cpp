@@ -10,10 +10,43 @@
 
 #include <algorithm>
 
+namespace {
+
+// Why a command that works on encrypted files leaves a file of this kind alone.
+QString SkippedReason(ClassifiedEntry::Kind kind)
+{
+    switch (kind) {
+    case ClassifiedEntry::Plain:
+        return Tr("not an encrypted file", "暗号ファイルではありません");
+    case ClassifiedEntry::OtherPassword:
+        return Tr("encrypted with another password", "別のパスワードで暗号化されています");
+    case ClassifiedEntry::NewerFormat:
+        return Tr("written by a newer program", "新しいプログラムで書かれています");
+    case ClassifiedEntry::Partial:
+        return Tr("a partial file of a write that did not finish", "書き込みが終わらずに残ったファイルです");
+    default:
+        return Tr("cannot be read", "読めません");
+    }
+}
+
+} // namespace
+
 QString NameNotTextReason()
 {
     return Tr("the name is no valid UTF-8; rename it with a file manager",
               "名前が UTF-8 として読めません。ファイルマネージャーで名前を変更してください");
+}
+
+void WarnSkipped(const ClassifiedEntry& entry)
+{
+    ReportWarning(Tr("%1: skipped: %2", "%1: 飛ばしました: %2")
+                      .arg(entry.path, entry.nameIsText ? SkippedReason(entry.kind) : NameNotTextReason()));
+}
+
+QString FormatText(int formatVersion)
+{
+    return formatVersion > 0 ? QStringLiteral("%1").arg(formatVersion, 3, 10, QLatin1Char('0'))
+                             : QStringLiteral("-");
 }
 
 QString KindKeyword(ClassifiedEntry::Kind kind)

@@ -13,6 +13,12 @@ class ContainerCrypt;
 // Why a file whose name is no valid UTF-8 is left alone.
 QString NameNotTextReason();
 
+// The warning that a command working on encrypted files leaves the entry alone, with the reason.
+void WarnSkipped(const ClassifiedEntry& entry);
+
+// A container version as the header writes it ("001", "002"); "-" for 0.
+QString FormatText(int formatVersion);
+
 // The stable words of the kinds, for --json and for scripts.
 QString KindKeyword(ClassifiedEntry::Kind kind);
 // The kind in the tool's language, for people.

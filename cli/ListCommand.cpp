@@ -42,8 +42,9 @@ QString longLine(const QString& top, const ClassifiedEntry& entry)
     const QString size =
         entry.kind == ClassifiedEntry::Subfolder ? QStringLiteral("-") : QString::number(entry.size);
     const QString encrypted = entry.encryptedText.isEmpty() ? QStringLiteral("-") : entry.encryptedText;
-    return QStringLiteral("%1 %2  %3  %4  %5")
+    return QStringLiteral("%1 %2 %3  %4  %5  %6")
         .arg(KindWord(entry.kind), -14)
+        .arg(FormatText(entry.formatVersion), 3)
         .arg(size, 12)
         .arg(entry.modifiedText, -19)
         .arg(encrypted, -19)
@@ -57,6 +58,9 @@ QJsonObject jsonOf(const QString& top, const ClassifiedEntry& entry)
     object.insert(QStringLiteral("name"), entry.name);
     object.insert(QStringLiteral("stored"), RelativeTo(top, entry.path));
     object.insert(QStringLiteral("kind"), KindKeyword(entry.kind));
+    if (entry.formatVersion != 0) {
+        object.insert(QStringLiteral("format"), FormatText(entry.formatVersion));
+    }
     if (entry.kind != ClassifiedEntry::Subfolder) {
         object.insert(QStringLiteral("size"), entry.size);
     }
@@ -111,19 +115,22 @@ CliCommand ListCommand()
             "encrypted, encrypted files of another password or of a newer format, files\n"
             "that cannot be read and partial files of a write that did not finish are\n"
             "marked. Nothing is written, not even the window's\n"
-            "metadata files. With --long: kind, original size, modification and encryption\n"
-            "times. With --json one JSON object: {\"folder\", \"entries\": [{\"path\", \"name\",\n"
-            "\"stored\", \"kind\", \"size\", \"modified\", \"encrypted\"}]}; kind is one of folder,\n"
-            "encrypted, plain, other-password, newer-format, unreadable, partial.",
+            "metadata files. With --long: kind, container format (001 or 002), original size,\n"
+            "modification and encryption times. With --json one JSON object: {\"folder\",\n"
+            "\"entries\": [{\"path\", \"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\",\n"
+            "\"encrypted\"}]}; kind is one of folder, encrypted, plain, other-password,\n"
+            "newer-format, unreadable, partial; format is there for encrypted files.",
             "暗号フォルダー FOLDER のファイルを、パスワード（一度だけ尋ねます）で読んだヘッダー\n"
             "から元の名前で表示します。暗号化されていないファイル、別のパスワードや新しい形式の\n"
             "暗号ファイル、読めないファイル、書き込みが終わらずに残ったファイルには印が付きます。\n"
-            "何も書き込みません（ウィンドウのメタデータファイルも）。--long で種類、元のサイズ、\n"
-            "更新日時、暗号化日時を表示します。\n"
+            "何も書き込みません（ウィンドウのメタデータファイルも）。--long で種類、暗号形式（001 か\n"
+            "002）、元のサイズ、更新日時、暗号化日時を表示します。\n"
             "--json では JSON オブジェクトを一つ出力します: {\"folder\", \"entries\": [{\"path\",\n"
-            "\"name\", \"stored\", \"kind\", \"size\", \"modified\", \"encrypted\"}]}。kind は folder,\n"
-            "encrypted, plain, other-password, newer-format, unreadable, partial のいずれかです。"),
-         {{LongOption, QString(), Tr("Show kind, size and times.", "種類、サイズ、日時を表示します。"),
+            "\"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\", \"encrypted\"}]}。kind は\n"
+            "folder, encrypted, plain, other-password, newer-format, unreadable, partial のいずれかで、\n"
+            "format は暗号ファイルにだけあります。"),
+         {{LongOption, QString(),
+           Tr("Show kind, format, size and times.", "種類、形式、サイズ、日時を表示します。"),
            QLatin1Char('l')},
           RecursiveOptionSyntax(),
           JsonOptionSyntax()}},

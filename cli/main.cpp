@@ -25,7 +25,7 @@ void writeTo(std::FILE* stream, const QString& text)
 QList<CliCommand> allCommands()
 {
     return ContainerCommands() + RawFileCommands() +
-           QList<CliCommand>{ListCommand(), CheckCommand(), ExtractCommand(), AddCommand()};
+           QList<CliCommand>{ListCommand(), CheckCommand(), ExtractCommand(), AddCommand(), UpgradeCommand()};
 }
 
 QString overview(const QList<CliCommand>& commands)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class PosixFile;
 
 // Progress of long engine work: bytes done of bytes total, reported before every chunk.
@@ -113,6 +115,14 @@ public:
     // Writes a copy of the container under target with a new plain name.
     int RenameContainer(const QString& source, const QString& target, const QString& newName,
                         const QString& slot, bool report);
+    // Converts a "001" container to the strong format in place, with the limits and salt the slot
+    // writes with (CryptEngine::SetStrongWriting, which must have been called). The zlib stream is
+    // carried over as it is, inflated on the way to check it; the new container is written
+    // beside the old one, read back whole and only then renamed over it, so a failure or a kill
+    // at any moment leaves the old container or the new one, whole. A container already in the
+    // strong format is left alone (0, *converted false), so a stopped conversion may simply be
+    // run again.
+    int ConvertToStrong(const QString& container, const QString& slot, bool* converted = nullptr);
     int UpdateContainerHint(const QString& container, const QString& hint);
     int CompareFileTails(const QString& first, const QString& second, bool compareSizes);
 
@@ -195,4 +205,7 @@ private:
     qint64 m_followedPlainSize = 0;
     int m_followedFillCount = 0;
     LastChunkRecord m_lastChunk;
+    // Given every piece of a container's zlib stream as a decryption reads it, before it is
+    // inflated; a non-zero return stops the decryption with that code.
+    std::function<int(const unsigned char*, qint64)> m_streamTap;
 };

@@ -341,6 +341,11 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
             if (const int rc = next(&piece, &length)) {
                 return fail(rc);
             }
+            if (m_crypt.m_streamTap && length > 0) {
+                if (const int rc = m_crypt.m_streamTap(piece, length)) {
+                    return fail(rc);
+                }
+            }
             if (length == 0 && m_bodyRead == m_bodySize) {
                 // The stream has not ended but the body has.
                 ShowEngineError(MsgA(379) + QStringLiteral("unexpected end of data"));

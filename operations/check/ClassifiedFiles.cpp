@@ -52,6 +52,9 @@ ClassifiedEntry ClassifyFile(ContainerCrypt& crypt, const QString& path, const Q
         entry.kind = ClassifiedEntry::Unreadable; // it could not even be opened
         return entry;
     }
+    if (status == ContainerReadable || status == OtherKey || status == NewerFormat) {
+        entry.formatVersion = info.formatVersion;
+    }
     switch (status) {
     case ContainerReadable:
         entry.kind = ClassifiedEntry::Encrypted;

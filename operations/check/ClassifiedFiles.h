@@ -35,6 +35,9 @@ struct ClassifiedEntry
     qint64 encryptedAt = -1; // the YYYYMMDDhhmmss digits of an encrypted file's writing, else -1
     QString encryptedText;   // "YYYY/MM/DD hh:mm:ss" as the window shows it
     QString modifiedText;
+    // The container version of an encrypted file (1, or 2 for the strong format) when its
+    // header can be read, whatever the key; 0 for anything else.
+    int formatVersion = 0;
     // False for a name on disk that is no valid UTF-8: listed with replacement marks as
     // unreadable, never opened, as its path in text leads to no file or to another one.
     bool nameIsText = true;

@@ -11,6 +11,7 @@
 #include "support/RecordingMessageService.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 inline const QByteArray Password = "Tr0ub4dor&3x";
 inline const QByteArray OtherPassword = "Correct-Horse-9";
@@ -53,7 +56,9 @@ protected:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    KbxResult kbx(const QStringList& arguments, const QByteArray& input = QByteArray())
+    // The real kbx started in the fixture's environment with `input` on its standard input;
+    // the caller waits for it.
+    std::unique_ptr<QProcess> startKbx(const QStringList& arguments, const QByteArray& input)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("xdg-config")));
@@ -63,17 +68,23 @@ protected:
         for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it) {
             it.value().isNull() ? environment.remove(it.key()) : environment.insert(it.key(), it.value());
         }
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KBX_BINARY), arguments);
-        EXPECT_TRUE(process.waitForStarted(10000));
-        process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(120000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(KBX_BINARY), arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        process->write(input);
+        process->closeWriteChannel();
+        return process;
+    }
+
+    KbxResult kbx(const QStringList& arguments, const QByteArray& input = QByteArray())
+    {
+        const std::unique_ptr<QProcess> process = startKbx(arguments, input);
+        EXPECT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit)
             << arguments.join(QLatin1Char(' ')).toStdString();
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return {process->exitCode(), QString::fromUtf8(process->readAllStandardOutput()),
+                QString::fromUtf8(process->readAllStandardError())};
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -102,6 +113,18 @@ protected:
     {
         QDir().mkpath(path(name));
         return path(name);
+    }
+
+    // Every file below the folder with its content, by path relative to it.
+    static QMap<QString, QByteArray> contentsBelow(const QString& folder)
+    {
+        QMap<QString, QByteArray> contents;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            contents.insert(QDir(folder).relativeFilePath(file), readFile(file));
+        }
+        return contents;
     }
 
     static QStringList entriesOf(const QString& folder)

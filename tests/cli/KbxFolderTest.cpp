@@ -57,18 +57,6 @@ protected:
         return path(QStringLiteral("tree"));
     }
 
-    // Every file below the folder with its content, by path relative to it.
-    static QMap<QString, QByteArray> contentsBelow(const QString& folder)
-    {
-        QMap<QString, QByteArray> contents;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            contents.insert(QDir(folder).relativeFilePath(file), readFile(file));
-        }
-        return contents;
-    }
-
     // The vault filled from the tree: memo.txt and empty at the top, sub/ below.
     QString makeVault()
     {
@@ -109,7 +97,7 @@ TEST_F(KbxFolderTest, AddListExtractAndAddAgainKeepEveryByte)
                                  .toLocalTime()
                                  .toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
     EXPECT_TRUE(run.out.contains(
-        QRegularExpression(QStringLiteral("encrypted +6  ") + memoTime +
+        QRegularExpression(QStringLiteral("encrypted +001 +6  ") + memoTime +
                            QStringLiteral("  \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d  memo.txt\n"))))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("300001")));

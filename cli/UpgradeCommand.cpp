@@ -1,0 +1,154 @@
+// kbx upgrade: the encrypted files of a folder converted to the strong format in place.
+
+#include "cli/CliCommand.h"
+#include "cli/CliFiles.h"
+#include "cli/CliLanguage.h"
+#include "cli/CliMessageService.h"
+#include "cli/CliOutput.h"
+#include "cli/CliSession.h"
+#include "cli/CommandKeys.h"
+#include "cli/ExitStatus.h"
+#include "cli/FolderEntries.h"
+#include "cli/FolderOptions.h"
+#include "cli/SharedTexts.h"
+#include "engine/StrongFormat.h"
+#include "util/PathText.h"
+
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+class Upgrade
+{
+public:
+    Upgrade(CliSession& session, const QString& slot) : m_session(session), m_slot(slot) {}
+
+    int folder(const QString& folder)
+    {
+        QList<ClassifiedEntry> entries;
+        if (ListFolderEntries(m_session.crypt(), folder, m_slot, &entries) != 0) {
+            return -1;
+        }
+        adoptParamsOf(entries);
+        // What a stopped run left beside a file still to convert is cleared by its conversion.
+        QSet<QString> ownPartials;
+        for (const ClassifiedEntry& entry : entries) {
+            if (entry.kind == ClassifiedEntry::Encrypted && entry.formatVersion == 1) {
+                ownPartials.insert(ContainerCrypt::PartialPathFor(entry.path));
+            }
+        }
+        for (const ClassifiedEntry& entry : entries) {
+            if (entry.kind == ClassifiedEntry::Subfolder ||
+                (entry.kind == ClassifiedEntry::Partial && ownPartials.contains(entry.path))) {
+                continue;
+            }
+            if (entry.kind != ClassifiedEntry::Encrypted) {
+                WarnSkipped(entry);
+                m_failed = true;
+                continue;
+            }
+            if (entry.formatVersion == 2) {
+                continue;
+            }
+            convert(entry);
+        }
+        return 0;
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    // The files of one folder share one salt, so that one derivation opens them all: a folder
+    // that already holds strong containers (an earlier run that was stopped) lends its limits.
+    void adoptParamsOf(const QList<ClassifiedEntry>& entries)
+    {
+        if (m_params) {
+            return;
+        }
+        for (const ClassifiedEntry& entry : entries) {
+            if (entry.kind != ClassifiedEntry::Encrypted || entry.formatVersion != 2) {
+                continue;
+            }
+            ContainerInfo info;
+            StrongFormat::Header header;
+            if (m_session.crypt().ReadContainerInfo(entry.path, &info, m_slot, false) == 0 &&
+                StrongFormat::ParseHeaderImage(info.header, &header)) {
+                m_params = header.params;
+                return;
+            }
+        }
+    }
+
+    void convert(const ClassifiedEntry& entry)
+    {
+        if (!m_params) {
+            m_params = StrongKey::NewParams();
+        }
+        CryptEngine::instance().SetStrongWriting(m_slot, m_params);
+        bool converted = false;
+        const int result = m_session.RunWriting(UpgradingLabel(entry.name), entry.path, [&] {
+            return m_session.crypt().ConvertToStrong(entry.path, m_slot, &converted);
+        });
+        if (result != 0) {
+            m_failed = true;
+            return;
+        }
+        if (converted) {
+            PrintLine(entry.path);
+        }
+    }
+
+    static QString UpgradingLabel(const QString& name) { return Tr("Converting %1", "変換中 %1").arg(name); }
+
+    CliSession& m_session;
+    QString m_slot;
+    std::optional<StrongKey::Params> m_params;
+    bool m_failed = false;
+};
+
+int runUpgrade(const ParsedCommand& command, CliSession& session)
+{
+    const QString top = AbsolutePath(command.operands.at(0));
+    if (RequireFolder(top) != 0) {
+        return ExitFailure;
+    }
+    QString slot;
+    if (ReadKey(session, PasswordPrompt(), &slot) != 0) {
+        return ExitFailure;
+    }
+    Upgrade upgrade(session, slot);
+    const int result = VisitFolders(top, command.hasFlag(RecursiveOption),
+                                    [&](const QString& folder) { return upgrade.folder(folder); });
+    return result == 0 && !upgrade.failed() ? ExitSuccess : ExitFailure;
+}
+
+} // namespace
+
+CliCommand UpgradeCommand()
+{
+    return {
+        {QStringLiteral("upgrade"),
+         {QStringLiteral("FOLDER")},
+         Tr("convert an encrypted folder to the strong format", "暗号フォルダーを新しい暗号形式に変換する"),
+         Tr("Converts every encrypted file of FOLDER (with -r, of the folders below it too)\n"
+            "from format 001 to format 002: a key made from the password with Argon2id and a\n"
+            "salt, and content that is authenticated chunk by chunk. The compressed content is\n"
+            "carried over; each new file is written beside the old one, read back whole and\n"
+            "only then put in its place, so an interruption at any moment leaves every file\n"
+            "whole in the old format or the new one: run the command again to go on. The files\n"
+            "of one run share one salt. Each path converted is printed. Files of another\n"
+            "password and files that cannot be read are skipped with a warning. Exits with 0\n"
+            "only when every encrypted file is in format 002.",
+            "FOLDER のすべての暗号ファイル（-r では下のフォルダーのものも）を形式 001 から形式 002\n"
+            "に変換します。形式 002 はパスワードと salt から Argon2id で鍵を作り、内容をかたまり\n"
+            "ごとに認証します。圧縮した内容はそのまま移し、新しいファイルを古いファイルの横に\n"
+            "書いて全体を読み返してから置き換えるので、いつ中断してもどのファイルも古い形式か\n"
+            "新しい形式で欠けずに残ります。続けるにはもう一度実行してください。一度の実行で\n"
+            "変換するファイルは同じ salt を使います。変換したパスを一行ずつ表示します。別の\n"
+            "パスワードのファイルと読めないファイルは警告を出して飛ばします。すべての暗号ファイル\n"
+            "が形式 002 になったときだけ 0 で終了します。"),
+         {RecursiveOptionSyntax()}},
+        runUpgrade};
+}
