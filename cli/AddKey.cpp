@@ -7,6 +7,8 @@
 #include "cli/FolderEntries.h"
 #include "cli/PasswordInput.h"
 #include "cli/SharedTexts.h"
+#include "engine/CryptEngine.h"
+#include "engine/StrongFormat.h"
 #include "store/datafiles/DataFolder.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/WorkingFolderLocation.h"
@@ -81,7 +83,8 @@ int AddKey::Take(const QString& folder)
     }
     int match = 0;
     QString hint;
-    if (table.VerifyFolderPassword(root, password, &match) != 0 || match != 1) {
+    StrongKey::HeldKey strongKey;
+    if (table.VerifyFolderPassword(root, password, &match, &strongKey.bytes) != 0 || match != 1) {
         SecureWipe(password);
         if (match != 1) {
             ReportError(Tr("the password does not open the registered folder %1",
@@ -95,7 +98,15 @@ int AddKey::Take(const QString& folder)
         return Result::Failed;
     }
     m_slot = m_session.TakePassword(password, ShownHint(hint));
-    return m_slot.isEmpty() ? Result::Failed : 0;
+    if (m_slot.isEmpty()) {
+        return Result::Failed;
+    }
+    // A folder of the strong format gets its new files in it, with the folder's salt.
+    if (const std::optional<StrongKey::Params> strong = table.StrongParamsOf(root)) {
+        CryptEngine::instance().KeepStrongKey(m_slot, *strong, strongKey.bytes);
+        CryptEngine::instance().SetStrongWriting(m_slot, strong);
+    }
+    return 0;
 }
 
 int AddKey::takeUnregistered(const QString& folder)
@@ -131,6 +142,11 @@ int AddKey::takeUnregistered(const QString& folder)
                        "パスワードが %1 に既にある暗号ファイルのものと違います（%2）")
                         .arg(folder, existing));
         return Result::Failed;
+    }
+    // New files take the format of the file found, and its salt.
+    StrongFormat::Header header;
+    if (info.formatVersion == 2 && StrongFormat::ParseHeaderImage(info.header, &header)) {
+        CryptEngine::instance().SetStrongWriting(m_slot, header.params);
     }
     return 0;
 }

@@ -24,13 +24,6 @@
 
 namespace {
 
-// A key that wipes itself.
-struct WipedKey
-{
-    StrongKey::Key bytes{};
-    ~WipedKey() { SecureWipe(bytes.data(), bytes.size()); }
-};
-
 // The tap is cleared however the conversion leaves.
 struct TapGuard
 {
@@ -82,7 +75,7 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
         return Result::Failed;
     }
 
-    WipedKey key;
+    StrongKey::HeldKey key;
     int rc = m_engine.StrongKeyFor(slot, *params, &key.bytes);
     BodySealer sealer(key.bytes, ChunkSize);
     const qint64 metadataLength = StrongFormat::MetadataLength(int(info.plainName.size()));

@@ -70,6 +70,10 @@ public:
     // Whether the slot writes new containers in the strong format, and with which parameters
     // (nullopt: the compatible format, the default). -1 when the slot is unknown; shows nothing.
     int SetStrongWriting(const QString& name, const std::optional<StrongKey::Params>& params);
+    // Keeps a key already derived from the slot's password with these parameters (a folder's
+    // password check derives it), so that StrongKeyFor does not derive it again. -1 when there
+    // is no such slot.
+    int KeepStrongKey(const QString& name, const StrongKey::Params& params, const StrongKey::Key& key);
     std::optional<StrongKey::Params> StrongWriting(const QString& name) const;
 
     // 0 when a slot of that name exists, -1 when not; shows nothing.

@@ -48,6 +48,26 @@ int CryptEngine::StrongKeyFor(const QString& name, const StrongKey::Params& para
     return 0;
 }
 
+int CryptEngine::KeepStrongKey(const QString& name, const StrongKey::Params& params,
+                               const StrongKey::Key& key)
+{
+    const int index = findSlot(name);
+    if (index < 0) {
+        return Result::Failed;
+    }
+    KeySlot& s = m_slots[static_cast<std::size_t>(index)];
+    const bool known = std::any_of(s.derived.begin(), s.derived.end(),
+                                   [&](const KeySlot::DerivedKey& d) { return d.params == params; });
+    if (!known) {
+        if (s.derived.size() >= KeptDerivations) {
+            SecureWipe(s.derived.front().key.data(), s.derived.front().key.size());
+            s.derived.erase(s.derived.begin());
+        }
+        s.derived.push_back({params, key});
+    }
+    return 0;
+}
+
 int CryptEngine::SetStrongWriting(const QString& name, const std::optional<StrongKey::Params>& params)
 {
     const int index = findSlot(name);

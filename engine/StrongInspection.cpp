@@ -11,17 +11,6 @@
 #include "util/ResultCodes.h"
 #include "util/SecureWipe.h"
 
-namespace {
-
-// A key that wipes itself.
-struct HeldKey
-{
-    StrongKey::Key bytes{};
-    ~HeldKey() { SecureWipe(bytes.data(), bytes.size()); }
-};
-
-} // namespace
-
 bool ContainerCrypt::strongKeyMatches(const QByteArray& image, const QString& slot)
 {
     StrongFormat::Header header;
@@ -34,7 +23,7 @@ bool ContainerCrypt::strongKey(const StrongFormat::Header& header, const QString
     if (slot == CryptEngine::IntrinsicSlotName || m_engine.IsKeySlotSet(slot) != 0) {
         return false;
     }
-    HeldKey key;
+    StrongKey::HeldKey key;
     if (m_engine.StrongKeyFor(slot, header.params, &key.bytes) != 0 ||
         StrongFormat::KeyCheckOf(key.bytes) != header.keyCheck) {
         return false;
@@ -51,7 +40,7 @@ int ContainerCrypt::readStrongInfo(PosixFile& file, const QString& slot, Contain
     if (!StrongFormat::ParseHeaderImage(info->header, &header)) {
         return 0;
     }
-    HeldKey key;
+    StrongKey::HeldKey key;
     if (!strongKey(header, slot, &key.bytes)) {
         return 0;
     }
@@ -93,7 +82,7 @@ int ContainerCrypt::writeStrongHeader(PosixFile& in, PosixFile& out, const QByte
         ShowEngineError(MsgA(373));
         return Result::Failed;
     }
-    HeldKey key;
+    StrongKey::HeldKey key;
     if (!strongKey(header, slot, &key.bytes)) {
         ShowMessage(MsgA(389), MessageStyle::warning());
         return Result::Failed;

@@ -15,6 +15,11 @@ bool ready()
 
 } // namespace
 
+HeldKey::~HeldKey()
+{
+    sodium_memzero(bytes.data(), bytes.size());
+}
+
 Params NewParams()
 {
     Params params;

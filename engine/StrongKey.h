@@ -45,6 +45,16 @@ enum class Use : std::uint64_t
 };
 inline constexpr char Context[] = "KbxCont2"; // 8 bytes, no terminator used
 
+// A key that wipes itself when it goes.
+struct HeldKey
+{
+    Key bytes{};
+    HeldKey() = default;
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+    ~HeldKey();
+};
+
 // Fresh parameters: a random salt and the default limits.
 Params NewParams();
 bool Acceptable(const Params& params);

@@ -175,19 +175,25 @@ int DialogPromptService::AskPassword(const PasswordQuestion& question, QString* 
     return Result::Ok;
 }
 
-int DialogPromptService::AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint)
+int DialogPromptService::AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint,
+                                        bool* strongFormat)
 {
     NewPasswordDialog dialog(m_owner);
     dialog.mode = question.kind;
     dialog.folderPath = question.folder;
     dialog.initialHint = question.initialHint;
     dialog.hintLocked = question.hintLocked;
+    dialog.offerStrongFormat = question.offerStrongFormat;
+    dialog.strongFormat = question.strongFormat;
     dialog.store = m_store;
     if (dialog.exec() != QDialog::Accepted) {
         return Result::Failed;
     }
     *password = dialog.password;
     *hint = dialog.hint;
+    if (strongFormat && question.offerStrongFormat) {
+        *strongFormat = dialog.strongFormat;
+    }
     SecureWipe(dialog.password);
     return Result::Ok;
 }

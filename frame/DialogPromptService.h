@@ -22,7 +22,8 @@ public:
     // be a password comes back as typed, for the caller to refuse with its own message.
     int AskPassword(const PasswordQuestion& question, QString* password) override;
     // NewPasswordDialog.
-    int AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint) override;
+    int AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint,
+                       bool* strongFormat = nullptr) override;
     // NetworkFolderDialog.
     int AskRemoteRegistration(bool* readOnly) override;
     // StillDecryptedDialog.

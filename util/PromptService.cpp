@@ -32,7 +32,7 @@ int PromptService::AskPassword(const PasswordQuestion&, QString*)
     return Result::Failed;
 }
 
-int PromptService::AskNewPassword(const NewPasswordQuestion&, QString*, QString*)
+int PromptService::AskNewPassword(const NewPasswordQuestion&, QString*, QString*, bool*)
 {
     return Result::Failed;
 }

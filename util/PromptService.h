@@ -50,6 +50,10 @@ struct NewPasswordQuestion
     QString folder;      // the folder being registered
     QString initialHint; // prefilled in the hint box
     bool hintLocked = false;
+    // A folder password may choose the strong container format for the folder's files: the
+    // option is offered (ticked as strongFormat says) and the choice comes back.
+    bool offerStrongFormat = false;
+    bool strongFormat = false;
 };
 
 // The take-out dialog: the items handed out and what the user did with them.
@@ -107,8 +111,10 @@ public:
     virtual int AskPassword(const PasswordQuestion& question, QString* password);
 
     // 0 with a new password (typed twice and checked against the password rules) and its hint,
-    // -1 when cancelled. The caller wipes the texts after use.
-    virtual int AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint);
+    // -1 when cancelled. The caller wipes the texts after use. When the question offers the
+    // strong format, *strongFormat is the user's choice (otherwise it is left alone).
+    virtual int AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint,
+                               bool* strongFormat = nullptr);
 
     // Registering a folder on a network drive: 0 to go on, with readOnly telling whether the
     // user chose a read-only registration; -1 when cancelled.

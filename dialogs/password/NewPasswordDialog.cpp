@@ -8,6 +8,7 @@
 #include "util/PasswordRules.h"
 #include "views/common/FolderPictures.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,8 +20,16 @@
 NewPasswordDialog::NewPasswordDialog(QWidget* parent)
     : OpeningDialog(parent), m_password(new PasswordLineEdit(true)), m_confirm(new PasswordLineEdit(true)),
       m_hint(new QLineEdit), m_strength(new StrengthMeter), m_explanation(new QLabel),
-      m_folderLabel(new QLabel(QStringLiteral("暗号フォルダー ："))), m_folder(new QLineEdit)
+      m_folderLabel(new QLabel(QStringLiteral("暗号フォルダー ："))), m_folder(new QLineEdit),
+      m_strongFormat(new QCheckBox(QStringLiteral("新しい暗号形式で暗号化する(&N)"))),
+      m_strongFormatNote(new QLabel(QStringLiteral(
+          "パスワードから鍵を作る計算を重くし、内容の改ざんも検出します。この形式のファイルは、この版より前の"
+          "プログラムでは開けません。")))
 {
+    m_strongFormat->setObjectName(QStringLiteral("strongFormat"));
+    m_strongFormat->setAccessibleDescription(m_strongFormatNote->text());
+    m_strongFormatNote->setObjectName(QStringLiteral("strongFormatNote"));
+    m_strongFormatNote->setWordWrap(true);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setAccessibleName(QStringLiteral("パスワード"));
     m_confirm->setObjectName(QStringLiteral("confirm"));
@@ -51,6 +60,8 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
     form->addRow(QStringLiteral("パスワード再確認 ："), m_confirm);
     form->addRow(QString(), m_strength);
     form->addRow(QStringLiteral("パスワードのヒント ：\n　（任意入力）"), m_hint);
+    form->addRow(QString(), m_strongFormat);
+    form->addRow(QString(), m_strongFormatNote);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
@@ -79,6 +90,9 @@ bool NewPasswordDialog::initDialog()
     m_hint->setMaxLength(PasswordRules::MaxHintLength);
     m_hint->setText(initialHint);
     m_hint->setEnabled(!hintLocked);
+    m_strongFormat->setChecked(strongFormat);
+    m_strongFormat->setVisible(mode == 3 && offerStrongFormat);
+    m_strongFormatNote->setVisible(mode == 3 && offerStrongFormat);
     m_password->setFocus();
     setMinimumWidth(520);
     fitToContents();
@@ -136,6 +150,7 @@ void NewPasswordDialog::onOk()
     }
     password = typed;
     hint = typedHint;
+    strongFormat = offerStrongFormat && m_strongFormat->isChecked();
     accept();
 }
 

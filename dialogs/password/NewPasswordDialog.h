@@ -3,6 +3,7 @@
 #include "dialogs/common/OpeningDialog.h"
 
 class PasswordLineEdit;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class StoreContext;
@@ -20,6 +21,9 @@ public:
     QString folderPath;  // mode 3
     QString initialHint; // prefilled
     bool hintLocked = false;
+    // Mode 3: the option of the strong container format, shown when offered; after OK, the choice.
+    bool offerStrongFormat = false;
+    bool strongFormat = false;
     // The store whose change passwords a new password must not repeat; none: no such check.
     StoreContext* store = nullptr;
 
@@ -43,4 +47,6 @@ private:
     QLabel* m_explanation;
     QLabel* m_folderLabel;
     QLineEdit* m_folder;
+    QCheckBox* m_strongFormat;
+    QLabel* m_strongFormatNote;
 };

@@ -10,6 +10,8 @@ FolderSettingsPage::FolderSettingsPage(QWidget* parent)
                    {
                        {"UsbAutoKaijyoFlg", u"リムーバルディスクの暗号フォルダーを自動解除させる",
                         &SettingsRecord::UsbAutoKaijyoFlg},
+                       {"NewFolderFormat2Flg", u"新しく登録する暗号フォルダーを新しい暗号形式で暗号化する",
+                        &SettingsRecord::NewFolderFormat2Flg},
                    },
                    parent)
 {

@@ -80,7 +80,9 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     }
     int match = 0;
     QString hint;
-    if (table.VerifyFolderPassword(root, password, &match) != 0 || table.GetFolderHint(root, &hint) != 0) {
+    StrongKey::HeldKey strongKey;
+    if (table.VerifyFolderPassword(root, password, &match, &strongKey.bytes) != 0 ||
+        table.GetFolderHint(root, &hint) != 0) {
         SecureWipe(password);
         return Result::Failed;
     }
@@ -91,9 +93,20 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     }
     QByteArray bytes = CryptEngine::PasswordToBytes(password);
     SecureWipe(password);
-    const int result = m_store.engine().SetKeySlot(bytes, root, hint);
+    CryptEngine& engine = m_store.engine();
+    const int result = engine.SetKeySlot(bytes, root, hint);
     SecureWipe(bytes);
-    return result == 0 ? Result::Ok : Result::Failed;
+    if (result != 0) {
+        return Result::Failed;
+    }
+    // A folder of the strong format writes its files with its own salt, whose key the check
+    // has just derived.
+    const std::optional<StrongKey::Params> strong = table.StrongParamsOf(root);
+    if (strong) {
+        engine.KeepStrongKey(root, *strong, strongKey.bytes);
+    }
+    engine.SetStrongWriting(root, strong);
+    return Result::Ok;
 }
 
 int FolderLogin::PrepareWorkingAreas(const QString& root)

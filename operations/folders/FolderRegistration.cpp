@@ -115,7 +115,8 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
 
     QString password;
     QString hint;
-    const int asked = askPassword(path, readOnly, wasEmpty, &password, &hint);
+    bool strongFormat = false;
+    const int asked = askPassword(path, readOnly, wasEmpty, &password, &hint, &strongFormat);
     if (asked != 0) {
         SecureWipe(password);
         return asked;
@@ -123,8 +124,10 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     const bool autoRelease =
         driveType == DriveOptical || (driveType == DriveRemovable && settings.UsbAutoKaijyoFlg == 1);
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    const std::optional<StrongKey::Params> strong =
+        strongFormat ? std::optional<StrongKey::Params>(StrongKey::NewParams()) : std::nullopt;
     if (table.AddRegisteredFolder(path, hint, password, flag(readOnly), storeName, flag(autoRelease),
-                                  driveType) != 0) {
+                                  driveType, strong) != 0) {
         ShowMessage(MsgA(252), MessageStyle::warning());
         SecureWipe(password);
         return Result::Failed;
@@ -142,7 +145,7 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
 }
 
 int FolderRegistration::askPassword(const QString& path, bool readOnly, bool wasEmpty, QString* password,
-                                    QString* hint)
+                                    QString* hint, bool* strongFormat)
 {
     PromptService& prompts = PromptService::instance();
     if (readOnly) {
@@ -163,6 +166,9 @@ int FolderRegistration::askPassword(const QString& path, bool readOnly, bool was
     NewPasswordQuestion question;
     question.kind = NewPasswordQuestion::FolderPassword;
     question.folder = path;
+    question.offerStrongFormat = true;
+    question.strongFormat = m_store.settings().NewFolderFormat2Flg == 1;
+    *strongFormat = question.strongFormat;
     if (!wasEmpty) {
         ContainerChecks& checks = m_store.checks();
         for (const QString& file : FilesBelow(path)) {
@@ -176,7 +182,7 @@ int FolderRegistration::askPassword(const QString& path, bool readOnly, bool was
     }
     for (int attempt = 0; attempt < MaxPasswordAttempts; ++attempt) {
         SecureWipe(*password);
-        if (prompts.AskNewPassword(question, password, hint) != 0) {
+        if (prompts.AskNewPassword(question, password, hint, strongFormat) != 0) {
             return Result::Failed;
         }
         if (wasEmpty) {
@@ -190,6 +196,7 @@ int FolderRegistration::askPassword(const QString& path, bool readOnly, bool was
             return Result::Ok;
         }
         question.initialHint = *hint;
+        question.strongFormat = *strongFormat;
     }
     return Result::Failed;
 }

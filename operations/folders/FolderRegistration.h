@@ -55,7 +55,9 @@ public:
     QString ChooseStoreName() const;
 
 private:
-    int askPassword(const QString& path, bool readOnly, bool wasEmpty, QString* password, QString* hint);
+    // For a new password, *strongFormat is whether the user chose the strong format.
+    int askPassword(const QString& path, bool readOnly, bool wasEmpty, QString* password, QString* hint,
+                    bool* strongFormat);
     int finalCheck(const QString& path, bool wasEmpty, const QString& password, const QString& hint);
     int removeAgain(const QString& path);
 

@@ -5,6 +5,7 @@
 #include "store/datafiles/DamagedDataFile.h"
 #include "store/datafiles/EncipheredDataFile.h"
 #include "store/datafiles/RecordFields.h"
+#include "store/datafiles/StrongFolderCheck.h"
 #include "store/settings/DecimalText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -194,7 +195,7 @@ int RegisteredFolderTable::SaveRegisteredFolders()
 int RegisteredFolderTable::AddRegisteredFolder(const QString& rootPath, const QString& hint,
                                                const QString& password, const QString& readOnlyText,
                                                const QString& storeName, const QString& autoReleaseText,
-                                               int driveType)
+                                               int driveType, const std::optional<StrongKey::Params>& strong)
 {
     if (m_count >= MaxFolders) {
         return Result::Failed;
@@ -208,11 +209,17 @@ int RegisteredFolderTable::AddRegisteredFolder(const QString& rootPath, const QS
     record[Layout::AutoRelease] = static_cast<char>(flagByte(autoReleaseText));
     record[Layout::DriveType] = static_cast<char>(driveType);
 
-    QByteArray block;
-    if (CheckBlock::Make(m_engine, password, MsgB(FolderCheckText), &block) != 0) {
-        return Result::Failed;
+    if (strong) {
+        if (!putStrongCheck(record, password, *strong)) {
+            return Result::Failed;
+        }
+    } else {
+        QByteArray block;
+        if (CheckBlock::Make(m_engine, password, MsgB(FolderCheckText), &block) != 0) {
+            return Result::Failed;
+        }
+        record.replace(Layout::CheckBlock, CheckBlock::Size, block);
     }
-    record.replace(Layout::CheckBlock, CheckBlock::Size, block);
 
     Slot& s = m_slots[static_cast<std::size_t>(m_count)];
     s.record = record;
@@ -380,8 +387,15 @@ int RegisteredFolderTable::IsReadOnlyFolder(const QString& path, int warn) const
     return 0;
 }
 
-int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& password, int* match)
+int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& password, int* match,
+                                             StrongKey::Key* strongKey)
 {
+    if (StrongFolderCheck::ParamsOf(s.record, Layout::Reserved)) {
+        QByteArray bytes = CryptEngine::PasswordToBytes(password);
+        *match = StrongFolderCheck::Matches(s.record, Layout::Reserved, bytes, strongKey) ? 1 : 0;
+        SecureWipe(bytes);
+        return 0;
+    }
     QByteArray plain;
     if (CheckBlock::Open(m_engine, password, s.record.mid(Layout::CheckBlock, CheckBlock::Size), &plain) !=
         0) {
@@ -391,7 +405,8 @@ int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& passw
     return 0;
 }
 
-int RegisteredFolderTable::VerifyFolderPassword(const QString& root, const QString& password, int* match)
+int RegisteredFolderTable::VerifyFolderPassword(const QString& root, const QString& password, int* match,
+                                                StrongKey::Key* strongKey)
 {
     *match = 0;
     const int i = lastSlotWithRoot(root);
@@ -399,7 +414,50 @@ int RegisteredFolderTable::VerifyFolderPassword(const QString& root, const QStri
         showError(MsgA(556) + shown(root));
         return Result::Failed;
     }
-    return matchesCheckBlock(slot(i), password, match);
+    return matchesCheckBlock(slot(i), password, match, strongKey);
+}
+
+std::optional<StrongKey::Params> RegisteredFolderTable::StrongParamsOf(const QString& root) const
+{
+    const int i = lastSlotWithRoot(root);
+    return i < 0 ? std::nullopt : StrongFolderCheck::ParamsOf(slot(i).record, Layout::Reserved);
+}
+
+int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QString& password)
+{
+    const int i = lastSlotWithRoot(root);
+    if (i < 0) {
+        showError(MsgA(556) + shown(root));
+        return Result::Failed;
+    }
+    Slot& s = m_slots[static_cast<std::size_t>(i)];
+    if (StrongFolderCheck::ParamsOf(s.record, Layout::Reserved)) {
+        return 0;
+    }
+    const QByteArray before = s.record;
+    if (!putStrongCheck(s.record, password, StrongKey::NewParams())) {
+        return Result::Failed;
+    }
+    if (SaveRegisteredFolders() != 0) {
+        s.record = before;
+        derive(s);
+        return Result::Failed;
+    }
+    derive(s);
+    return 0;
+}
+
+bool RegisteredFolderTable::putStrongCheck(QByteArray& record, const QString& password,
+                                           const StrongKey::Params& params) const
+{
+    QByteArray bytes = CryptEngine::PasswordToBytes(password);
+    const bool put =
+        StrongFolderCheck::Put(record, Layout::Reserved, Layout::CheckBlock, CheckBlock::Size, bytes, params);
+    SecureWipe(bytes);
+    if (!put) {
+        showError(MsgA(410) + shown(rootOf(record)));
+    }
+    return put;
 }
 
 int RegisteredFolderTable::GetFolderHint(const QString& root, QString* hint) const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/StrongKey.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CryptEngine;
 
@@ -68,10 +71,21 @@ public:
     // Writes the slots with a root, in slot order. Refused when the table is not loaded.
     int SaveRegisteredFolders();
     // Fills the next slot, builds its check block from the password, saves. A full table is
-    // refused with -1: callers check CountRegisteredFolders first and tell the user.
+    // refused with -1: callers check CountRegisteredFolders first and tell the user. With
+    // `strong`, the folder's files are written in the strong format with those parameters and
+    // its password is checked through them (StrongFolderCheck).
     int AddRegisteredFolder(const QString& rootPath, const QString& hint, const QString& password,
                             const QString& readOnlyText, const QString& storeName,
-                            const QString& autoReleaseText, int driveType);
+                            const QString& autoReleaseText, int driveType,
+                            const std::optional<StrongKey::Params>& strong = std::nullopt);
+    // The strong-format parameters of the last slot whose root is root; nullopt for a folder of
+    // the compatible format or none.
+    std::optional<StrongKey::Params> StrongParamsOf(const QString& root) const;
+    // Turns the last slot whose root is root into a strong one with fresh parameters, its
+    // password (already checked by the caller) checked through them from now on, and saves. -1
+    // (message shown) when no slot has that root, the key cannot be derived or the save fails; the
+    // record is then as it was. A slot that is strong already keeps its parameters (0).
+    int MakeFolderStrong(const QString& root, const QString& password);
     // Blanks every slot whose root equals the path, then saves (A-555 when none does). The caller
     // reloads the table afterwards.
     int UnregisterFolder(const QString& rootPath);
@@ -97,8 +111,11 @@ public:
     // warning icon when warn is 1); 0 otherwise.
     int IsReadOnlyFolder(const QString& path, int warn) const;
     // match = 1 when the password opens the check block of the last slot whose root is root.
-    // A-556 and -1 when no slot has that root; a wrong password is no failure.
-    int VerifyFolderPassword(const QString& root, const QString& password, int* match);
+    // A-556 and -1 when no slot has that root; a wrong password is no failure. For a strong slot
+    // the key derived on the way is handed out in `strongKey` when given, so that a login derives
+    // once.
+    int VerifyFolderPassword(const QString& root, const QString& password, int* match,
+                             StrongKey::Key* strongKey = nullptr);
     // The hint of the last slot whose root is root; A-557 and -1 when none.
     int GetFolderHint(const QString& root, QString* hint) const;
     // match = 1 when the password opens the check block of any slot.
@@ -115,7 +132,11 @@ private:
     // The index of the first slot in the prefix relation with the path, or -1.
     int firstRelatedSlot(const QString& path) const;
     int lastSlotWithRoot(const QString& root) const;
-    int matchesCheckBlock(const Slot& slot, const QString& password, int* match);
+    // Writes the strong check of the password into the record; false (message shown) when the
+    // key cannot be derived.
+    bool putStrongCheck(QByteArray& record, const QString& password, const StrongKey::Params& params) const;
+    int matchesCheckBlock(const Slot& slot, const QString& password, int* match,
+                          StrongKey::Key* strongKey = nullptr);
 
     CryptEngine& m_engine;
     QString m_dataFolder;

@@ -25,7 +25,7 @@ struct IntegerKey
 };
 
 // Every integer key in file order; "VL" in [Base] comes before them.
-constexpr std::array<IntegerKey, 23> IntegerKeys = {{
+constexpr std::array<IntegerKey, 24> IntegerKeys = {{
     {"Disp", "DispMode", &SettingsRecord::DispMode},
     {"Disp", "TitleMode", &SettingsRecord::TitleMode},
     {"Disp", "SizeMfMax", &SettingsRecord::SizeMfMax},
@@ -49,6 +49,7 @@ constexpr std::array<IntegerKey, 23> IntegerKeys = {{
     {"Action", "DandDDecryFlg", &SettingsRecord::DandDDecryFlg},
     {"Action", "OutsideReWriteSkipFlg", &SettingsRecord::OutsideReWriteSkipFlg},
     {"Action", "OutsideDDMoveFlg", &SettingsRecord::OutsideDDMoveFlg},
+    {"Action", "NewFolderFormat2Flg", &SettingsRecord::NewFolderFormat2Flg},
 }};
 
 const QString BaseSection = QStringLiteral("Base");

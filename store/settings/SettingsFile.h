@@ -33,6 +33,7 @@ struct SettingsRecord
     int DandDDecryFlg = 1;
     int OutsideReWriteSkipFlg = 0;
     int OutsideDDMoveFlg = 0;
+    int NewFolderFormat2Flg = 0; // new folders' files in the strong container format
 
     bool operator==(const SettingsRecord&) const = default;
 };

@@ -122,6 +122,11 @@ TEST_F(KbxUpgradeTest, ConvertsEveryFileAndKeepsWhatItHolds)
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(again.out, QString());
     EXPECT_EQ(contentsBelow(vault), converted);
+
+    // Files added afterwards follow the folder into the new format.
+    const QString added = writeFile(QStringLiteral("plain/added.txt"), "added later");
+    ASSERT_EQ(kbx({QStringLiteral("add"), vault, added}, line(Password)).exitCode, 0);
+    EXPECT_EQ(formats(vault).value(QStringLiteral("added.txt")), QStringLiteral("002"));
 }
 
 // An old container whose body does not hold what its header promises is refused: it stays as

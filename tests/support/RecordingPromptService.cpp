@@ -51,10 +51,14 @@ int RecordingPromptService::ShowNotice(const NoticeQuestion& question, bool* don
 }
 
 int RecordingPromptService::AskNewPassword(const NewPasswordQuestion& question, QString* password,
-                                           QString* hint)
+                                           QString* hint, bool* strongFormat)
 {
     m_asked.append(QStringLiteral("new password: ") + question.folder);
     m_offeredHints.append(question.initialHint);
+    m_offeredStrong.append({question.offerStrongFormat, question.strongFormat});
+    if (strongFormat && question.offerStrongFormat) {
+        *strongFormat = m_strongFormat.value_or(question.strongFormat);
+    }
     if (m_newPasswords.isEmpty()) {
         return Result::Failed;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // A prompt service for tests: answers every question from a script given in advance and
 // records what was asked, so a test can check both the questions and what followed them. An
@@ -21,6 +22,11 @@ public:
     void scriptPasswords(QStringList passwords) { m_passwords = std::move(passwords); }
     // Each new password is a (password, hint) pair.
     void scriptNewPasswords(QList<QPair<QString, QString>> answers) { m_newPasswords = std::move(answers); }
+    // What the user chooses where a new password's question offers the strong format; unset:
+    // the offered default.
+    void scriptStrongFormat(std::optional<bool> chosen) { m_strongFormat = chosen; }
+    // Whether each new password's question offered the strong format, and ticked.
+    QList<QPair<bool, bool>> offeredStrongFormat() const { return m_offeredStrong; }
     // Each remote registration goes on, read-only or not.
     void scriptRemoteRegistrations(QList<bool> readOnly) { m_remote = std::move(readOnly); }
     // Each list confirmation is answered with the button that goes on (true) or cancel.
@@ -51,7 +57,8 @@ public:
     OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) override;
     int AskPassword(const PasswordQuestion& question, QString* password) override;
     int ShowNotice(const NoticeQuestion& question, bool* dontShowAgain) override;
-    int AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint) override;
+    int AskNewPassword(const NewPasswordQuestion& question, QString* password, QString* hint,
+                       bool* strongFormat = nullptr) override;
     int AskRemoteRegistration(bool* readOnly) override;
     int AskListConfirmation(const QString& title, const QString& text, const QString& list,
                             const QString& buttonText) override;
@@ -74,6 +81,8 @@ private:
     QStringList m_passwords;
     QList<bool> m_notices;
     QList<QPair<QString, QString>> m_newPasswords;
+    std::optional<bool> m_strongFormat;
+    QList<QPair<bool, bool>> m_offeredStrong;
     QList<bool> m_remote;
     QList<bool> m_listConfirmations;
     QStringList m_offeredHints;

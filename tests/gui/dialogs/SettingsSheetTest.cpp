@@ -131,6 +131,7 @@ TEST_F(SettingsSheetTest, EachBoxWritesOnlyItsKeyAndOkSavesAtOnce)
         {"OutsideReWriteSkipFlg", 1, &SettingsRecord::OutsideReWriteSkipFlg, false, 1, QString()},
         {"OutsideDDMoveFlg", 1, &SettingsRecord::OutsideDDMoveFlg, false, 1, dropMoveNotice},
         {"UsbAutoKaijyoFlg", 2, &SettingsRecord::UsbAutoKaijyoFlg, false, 1, MsgA(548)},
+        {"NewFolderFormat2Flg", 2, &SettingsRecord::NewFolderFormat2Flg, false, 1, QString()},
     };
     for (const auto& b : boxes) {
         messages.clear();

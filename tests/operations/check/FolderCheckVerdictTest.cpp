@@ -115,7 +115,7 @@ TEST_F(FolderCheckVerdictTest, WindowAndCommandLineFindTheSameProblems)
     rewrite(newer, [this](QByteArray& bytes) {
         QByteArray header = bytes.left(384);
         ASSERT_EQ(engine.DecipherWithIntrinsicKey(header.data(), header.size()), 0);
-        header[28] = '2';
+        header[28] = '3';
         ASSERT_EQ(engine.EncipherWithIntrinsicKey(header.data(), header.size()), 0);
         bytes.replace(0, 384, header);
     });

@@ -165,7 +165,7 @@ TEST_F(EncryptFilesInTest, RefusalsEndTheOperationAndKeepWhatWasBroughtIn)
     header.replace(ContainerFormat::Offset::Version, 6,
                    QByteArray("0\0"
                               "0\0"
-                              "2\0",
+                              "3\0",
                               6));
     ASSERT_EQ(engine.EncipherWithIntrinsicKey(header.data(), header.size()), 0);
     WriteTestFile(newer, bytes.replace(0, header.size(), header));

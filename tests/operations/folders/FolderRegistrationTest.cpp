@@ -1,14 +1,19 @@
 #include "operations/folders/FolderRegistration.h"
 
+#include "engine/StrongFormat.h"
 #include "operations/OperationsFixture.h"
 #include "operations/folders/FolderLogin.h"
 #include "operations/folders/RegistrationChecks.h"
 #include "store/checks/ContainerChecks.h"
+#include "store/datafiles/CheckBlock.h"
+#include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/WorkingAreaNames.h"
 #include "util/MessageText.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -303,4 +308,93 @@ TEST(RootDisplayTextTest, PathsDirectlyUnderTheirMountStandAsTheyAre)
     EXPECT_EQ(RegistrationChecks::RootDisplayText(QStringLiteral("/secret")), QStringLiteral("/secret"));
     EXPECT_EQ(RegistrationChecks::RootDisplayText(QStringLiteral("/home/user/work/secret")),
               QStringLiteral("/home/.../secret"));
+}
+
+// The strong format chosen for a folder: offered at registration as the settings say, kept in
+// the folder's record, checked through its derivation only, and used for the files a login
+// writes, with the folder's own salt.
+TEST_F(FolderRegistrationTest, StrongFormatChosenForAFolderIsKeptCheckedAndWritten)
+{
+    const struct
+    {
+        const char* name;
+        int setting;
+        std::optional<bool> choice; // unset: the user leaves the box as offered
+        bool strong;
+    } cases[] = {
+        {"offered unticked and left", 0, std::nullopt, false},
+        {"offered ticked by the setting and left", 1, std::nullopt, true},
+        {"ticked by the user", 0, true, true},
+        {"unticked by the user", 1, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString empty = folder(QStringLiteral("f%1").arg(++n));
+        store.settings().NewFolderFormat2Flg = c.setting;
+        prompts.scriptStrongFormat(c.choice);
+        prompts.scriptNewPasswords({{QStringLiteral("New-pass12"), QString()}});
+        FolderRegistration::Outcome outcome;
+        ASSERT_EQ(registration.RegisterFolder(empty, &outcome), 0) << shownMessages();
+        EXPECT_EQ(prompts.offeredStrongFormat().constLast(), (QPair<bool, bool>{true, c.setting == 1}));
+        EXPECT_EQ(store.folders().StrongParamsOf(empty).has_value(), c.strong);
+    }
+
+    // What a strong folder's record holds survives a reload; its old check block opens to
+    // nothing, so no password test costs less than the derivation.
+    const QString strong = path(QStringLiteral("other/f2"));
+    ASSERT_EQ(store.folders().LoadRegisteredFolders(), 0);
+    const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(strong);
+    ASSERT_TRUE(params.has_value());
+    int match = -1;
+    ASSERT_EQ(store.folders().VerifyFolderPassword(strong, QStringLiteral("Wrong-pass1"), &match), 0);
+    EXPECT_EQ(match, 0);
+    ASSERT_EQ(store.folders().VerifyFolderPassword(strong, QStringLiteral("New-pass12"), &match), 0);
+    EXPECT_EQ(match, 1);
+    const int index = [&] {
+        for (int i = 0; i < store.folders().count(); ++i) {
+            if (store.folders().slot(i).rootPath == strong) {
+                return i;
+            }
+        }
+        return -1;
+    }();
+    ASSERT_GE(index, 0);
+    QByteArray plain;
+    ASSERT_EQ(CheckBlock::Open(engine, QStringLiteral("New-pass12"),
+                               store.folders().slot(index).record.mid(
+                                   RegisteredFolderTable::Layout::CheckBlock, CheckBlock::Size),
+                               &plain),
+              0);
+    EXPECT_NE(plain, CheckBlock::PlainBlock(MsgB(31)));
+
+    FolderLogin login(store);
+    ASSERT_EQ(login.LoginFolder(strong, QStringLiteral("New-pass12")), 0) << shownMessages();
+    EXPECT_EQ(engine.StrongWriting(strong), params);
+    ContainerInfo info;
+    ASSERT_EQ(crypt.ReadContainerInfo(encrypt(strong, QStringLiteral("a.txt"), strong), &info, strong, true),
+              0);
+    EXPECT_EQ(info.formatVersion, 2);
+    StrongFormat::Header header;
+    ASSERT_TRUE(StrongFormat::ParseHeaderImage(info.header, &header));
+    EXPECT_EQ(header.params, *params);
+}
+
+// An existing folder turned strong: the same password opens it, and files written after the
+// next login are in the strong format.
+TEST_F(FolderRegistrationTest, ExistingFolderMadeStrongKeepsItsPassword)
+{
+    ASSERT_FALSE(store.folders().StrongParamsOf(root).has_value());
+    ASSERT_EQ(store.folders().MakeFolderStrong(root, QLatin1String(Password)), 0) << shownMessages();
+    const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(root);
+    ASSERT_TRUE(params.has_value());
+    ASSERT_EQ(store.folders().MakeFolderStrong(root, QLatin1String(Password)), 0);
+    EXPECT_EQ(store.folders().StrongParamsOf(root), params) << "a strong folder keeps its salt";
+
+    FolderLogin login(store);
+    EXPECT_EQ(login.LoginFolder(root, QStringLiteral("Wrong-pass1")), -1);
+    ASSERT_EQ(login.LoginFolder(root, QLatin1String(Password)), 0) << shownMessages();
+    ContainerInfo info;
+    ASSERT_EQ(crypt.ReadContainerInfo(encrypt(root, QStringLiteral("b.txt")), &info, root, true), 0);
+    EXPECT_EQ(info.formatVersion, 2);
 }

@@ -105,7 +105,7 @@ TEST_F(FolderMetadataSyncTest, ChangedEntriesAreRecordedAgainAtTheEndAndVanished
 
 TEST_F(FolderMetadataSyncTest, OnlyContainersThisKeyOpensAreEncryptedFiles)
 {
-    // A container written by a newer program: its header says version "002".
+    // A container written by a newer program: its header says version "003".
     const QString newer = encrypt(root, QStringLiteral("newer.txt"));
     QByteArray bytes = readFile(newer);
     QByteArray header = bytes.left(ContainerFormat::HeaderSize);
@@ -113,7 +113,7 @@ TEST_F(FolderMetadataSyncTest, OnlyContainersThisKeyOpensAreEncryptedFiles)
     header.replace(ContainerFormat::Offset::Version, 6,
                    QByteArray("0\0"
                               "0\0"
-                              "2\0",
+                              "3\0",
                               6));
     ASSERT_EQ(engine.EncipherWithIntrinsicKey(header.data(), header.size()), 0);
     writeFile(newer, bytes.replace(0, header.size(), header));
