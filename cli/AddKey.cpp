@@ -84,6 +84,7 @@ int AddKey::Take(const QString& folder)
     int match = 0;
     QString hint;
     StrongKey::HeldKey strongKey;
+    const bool wasStrong = table.StrongParamsOf(root).has_value();
     if (table.VerifyFolderPassword(root, password, &match, &strongKey.bytes) != 0 || match != 1) {
         SecureWipe(password);
         if (match != 1) {
@@ -97,13 +98,24 @@ int AddKey::Take(const QString& folder)
         SecureWipe(password);
         return Result::Failed;
     }
+    if (m_makeStrong && !wasStrong) {
+        QByteArray bytes = CryptEngine::PasswordToBytes(password);
+        const int made = table.MakeFolderStrong(root, bytes);
+        SecureWipe(bytes);
+        if (made != 0) {
+            SecureWipe(password);
+            return Result::Failed;
+        }
+    }
     m_slot = m_session.TakePassword(password, ShownHint(hint));
     if (m_slot.isEmpty()) {
         return Result::Failed;
     }
     // A folder of the strong format gets its new files in it, with the folder's salt.
     if (const std::optional<StrongKey::Params> strong = table.StrongParamsOf(root)) {
-        CryptEngine::instance().KeepStrongKey(m_slot, *strong, strongKey.bytes);
+        if (wasStrong) {
+            CryptEngine::instance().KeepStrongKey(m_slot, *strong, strongKey.bytes);
+        }
         CryptEngine::instance().SetStrongWriting(m_slot, strong);
     }
     return 0;
@@ -115,6 +127,10 @@ int AddKey::takeUnregistered(const QString& folder)
     ContainerInfo info;
     const QString existing = firstContainer(crypt, folder, &info);
     QString password;
+    if (existing.isEmpty() && m_makeStrong) {
+        // Nothing is written with the password: it is taken as it is.
+        return ReadKey(m_session, PasswordPrompt(), &m_slot);
+    }
     if (existing.isEmpty()) {
         if (ReadNewPassword(Tr("New password for the folder: ", "フォルダーの新しいパスワード: "),
                             &password) != 0) {

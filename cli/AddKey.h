@@ -8,8 +8,8 @@
 
 class CliSession;
 
-// The key that files are encrypted with when kbx adds them to a folder, and the right to write
-// there.
+// The key that files are encrypted with when kbx adds them to a folder (or converts them), and
+// the right to write there.
 //
 // A folder of a folder registered in the window: the window must not be running, and its lock is
 // held from here to the end of the command; the password must open the registered folder, a
@@ -24,6 +24,10 @@ public:
     // Reads the password for `folder`; 0 with the key in the session's one-operation slot, or
     // -1 (reported).
     int Take(const QString& folder);
+    // For converting the folder to the strong format: a registered folder's record is made strong
+    // once its password is checked, and a folder without encrypted files takes the password as it
+    // is instead of a new one.
+    void setMakeStrong(bool makeStrong) { m_makeStrong = makeStrong; }
     QString slot() const { return m_slot; }
 
 private:
@@ -33,4 +37,5 @@ private:
     CliSession& m_session;
     std::unique_ptr<SingleInstance> m_windowLock;
     QString m_slot;
+    bool m_makeStrong = false;
 };

@@ -1,5 +1,6 @@
 // kbx upgrade: the encrypted files of a folder converted to the strong format in place.
 
+#include "cli/AddKey.h"
 #include "cli/CliCommand.h"
 #include "cli/CliFiles.h"
 #include "cli/CliLanguage.h"
@@ -11,6 +12,7 @@
 #include "cli/FolderEntries.h"
 #include "cli/FolderOptions.h"
 #include "cli/SharedTexts.h"
+#include "engine/CryptEngine.h"
 #include "engine/StrongFormat.h"
 #include "util/PathText.h"
 
@@ -23,7 +25,12 @@ namespace {
 class Upgrade
 {
 public:
-    Upgrade(CliSession& session, const QString& slot) : m_session(session), m_slot(slot) {}
+    // A folder that writes in the strong format already (a registered strong folder, or one whose
+    // files are) keeps its salt.
+    Upgrade(CliSession& session, const QString& slot)
+        : m_session(session), m_slot(slot), m_params(CryptEngine::instance().StrongWriting(slot))
+    {
+    }
 
     int folder(const QString& folder)
     {
@@ -114,11 +121,14 @@ int runUpgrade(const ParsedCommand& command, CliSession& session)
     if (RequireFolder(top) != 0) {
         return ExitFailure;
     }
-    QString slot;
-    if (ReadKey(session, PasswordPrompt(), &slot) != 0) {
+    // A folder registered in the window is converted only while the window is not running (it
+    // might be writing a file back), and becomes a strong folder itself.
+    AddKey key(session);
+    key.setMakeStrong(true);
+    if (key.Take(top) != 0) {
         return ExitFailure;
     }
-    Upgrade upgrade(session, slot);
+    Upgrade upgrade(session, key.slot());
     const int result = VisitFolders(top, command.hasFlag(RecursiveOption),
                                     [&](const QString& folder) { return upgrade.folder(folder); });
     return result == 0 && !upgrade.failed() ? ExitSuccess : ExitFailure;
@@ -140,7 +150,9 @@ CliCommand UpgradeCommand()
             "whole in the old format or the new one: run the command again to go on. The files\n"
             "of one run share one salt. Each path converted is printed. Files of another\n"
             "password and files that cannot be read are skipped with a warning. Exits with 0\n"
-            "only when every encrypted file is in format 002.",
+            "only when every encrypted file is in format 002. A folder registered in the window\n"
+            "is converted only while the window is not running, with the registered password;\n"
+            "it then becomes a folder of format 002 itself (its new files are written so).",
             "FOLDER のすべての暗号ファイル（-r では下のフォルダーのものも）を形式 001 から形式 002\n"
             "に変換します。形式 002 はパスワードと salt から Argon2id で鍵を作り、内容をかたまり\n"
             "ごとに認証します。圧縮した内容はそのまま移し、新しいファイルを古いファイルの横に\n"
@@ -148,7 +160,9 @@ CliCommand UpgradeCommand()
             "新しい形式で欠けずに残ります。続けるにはもう一度実行してください。一度の実行で\n"
             "変換するファイルは同じ salt を使います。変換したパスを一行ずつ表示します。別の\n"
             "パスワードのファイルと読めないファイルは警告を出して飛ばします。すべての暗号ファイル\n"
-            "が形式 002 になったときだけ 0 で終了します。"),
+            "が形式 002 になったときだけ 0 で終了します。ウィンドウに登録されたフォルダーは、\n"
+            "ウィンドウが動いていないときだけ、登録したパスワードで変換し、フォルダー自体も\n"
+            "形式 002 のフォルダー（新しいファイルも形式 002 で書く）になります。"),
          {RecursiveOptionSyntax()}},
         runUpgrade};
 }

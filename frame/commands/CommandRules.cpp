@@ -79,6 +79,7 @@ bool CommandEnabled(int id, const PaneState& state)
     case Command::ToggleDragEncrypted:
     case Command::PlainFileCheck:
     case Command::ContainerCheck:
+    case Command::ConvertFormat:
         return state.rootShown;
     case Command::Unregister:
     case Command::Backup:

@@ -82,6 +82,7 @@ QList<CommandEntry> buildTable()
         {Separator, 4, "", false},
         {PlainFileCheck, 4, "非暗号ファイル存在チェック(&C)...", true},
         {ContainerCheck, 4, "暗号ファイルの検査(&E)...", true},
+        {ConvertFormat, 4, "新しい暗号形式に変換(&N)...", true},
         {HintWindow, 4, "ヒント確認ウィンドウの表示(&H)...", true},
         {Help, 5, "ヘルプ(&H)", true},
         {HomePage, 5, "ホームページ(&W)", true},

@@ -12,6 +12,7 @@
 #include "operations/backup/FolderBackup.h"
 #include "operations/check/FolderCheck.h"
 #include "operations/tools/AdministratorPassword.h"
+#include "operations/tools/FolderConversion.h"
 #include "operations/tools/PlainFileCheck.h"
 #include "store/StoreContext.h"
 #include "store/working/DecryptedCopies.h"
@@ -27,6 +28,7 @@ ToolCommands::ToolCommands(StoreContext& store, CommandRouter& router, FolderTre
 {
     router.route(Command::PlainFileCheck, [this] { return checkPlainFiles(); });
     router.route(Command::ContainerCheck, [this] { return checkContainers(); });
+    router.route(Command::ConvertFormat, [this] { return convertFormat(); });
     router.route(Command::AdminPassword, [this] { return ManageAdministratorPassword(m_store); });
     router.route(Command::ChangePasswords, [this] { return ManageChangePasswords(m_store); });
     router.route(Command::HintWindow, [this] { return showHintWindow(); });
@@ -60,6 +62,20 @@ int ToolCommands::checkContainers()
     ContainerCheckDialog check(root, m_store.engine().slot(slot), AvailableCores(), m_window);
     check.exec();
     return Result::Ok;
+}
+
+int ToolCommands::convertFormat()
+{
+    const QString root = m_contents->selectedRootPath();
+    CopyProgressWindow progress(m_window, QStringLiteral("新しい暗号形式に変換"));
+    FolderConversion conversion(m_store);
+    conversion.setProgressObserver(&progress);
+    const int result = conversion.Run(root);
+    const QString shown = m_contents->shownFolderPath();
+    if (!shown.isEmpty()) {
+        m_contents->FillContents(shown);
+    }
+    return result;
 }
 
 int ToolCommands::showHintWindow()

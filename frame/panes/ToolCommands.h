@@ -34,6 +34,7 @@ public:
 private:
     int checkPlainFiles();
     int checkContainers();
+    int convertFormat();
     int showHintWindow();
     int runSettings();
     int backupConcerned();

@@ -210,7 +210,10 @@ int RegisteredFolderTable::AddRegisteredFolder(const QString& rootPath, const QS
     record[Layout::DriveType] = static_cast<char>(driveType);
 
     if (strong) {
-        if (!putStrongCheck(record, password, *strong)) {
+        QByteArray bytes = CryptEngine::PasswordToBytes(password);
+        const bool put = putStrongCheck(record, bytes, *strong);
+        SecureWipe(bytes);
+        if (!put) {
             return Result::Failed;
         }
     } else {
@@ -423,7 +426,7 @@ std::optional<StrongKey::Params> RegisteredFolderTable::StrongParamsOf(const QSt
     return i < 0 ? std::nullopt : StrongFolderCheck::ParamsOf(slot(i).record, Layout::Reserved);
 }
 
-int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QString& password)
+int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QByteArray& password)
 {
     const int i = lastSlotWithRoot(root);
     if (i < 0) {
@@ -447,13 +450,11 @@ int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QString& 
     return 0;
 }
 
-bool RegisteredFolderTable::putStrongCheck(QByteArray& record, const QString& password,
+bool RegisteredFolderTable::putStrongCheck(QByteArray& record, const QByteArray& password,
                                            const StrongKey::Params& params) const
 {
-    QByteArray bytes = CryptEngine::PasswordToBytes(password);
-    const bool put =
-        StrongFolderCheck::Put(record, Layout::Reserved, Layout::CheckBlock, CheckBlock::Size, bytes, params);
-    SecureWipe(bytes);
+    const bool put = StrongFolderCheck::Put(record, Layout::Reserved, Layout::CheckBlock, CheckBlock::Size,
+                                            password, params);
     if (!put) {
         showError(MsgA(410) + shown(rootOf(record)));
     }

@@ -82,10 +82,11 @@ public:
     // the compatible format or none.
     std::optional<StrongKey::Params> StrongParamsOf(const QString& root) const;
     // Turns the last slot whose root is root into a strong one with fresh parameters, its
-    // password (already checked by the caller) checked through them from now on, and saves. -1
+    // password (already checked by the caller; its bytes as CryptEngine::PasswordToBytes gives
+    // them) checked through them from now on, and saves. -1
     // (message shown) when no slot has that root, the key cannot be derived or the save fails; the
     // record is then as it was. A slot that is strong already keeps its parameters (0).
-    int MakeFolderStrong(const QString& root, const QString& password);
+    int MakeFolderStrong(const QString& root, const QByteArray& password);
     // Blanks every slot whose root equals the path, then saves (A-555 when none does). The caller
     // reloads the table afterwards.
     int UnregisterFolder(const QString& rootPath);
@@ -134,7 +135,8 @@ private:
     int lastSlotWithRoot(const QString& root) const;
     // Writes the strong check of the password into the record; false (message shown) when the
     // key cannot be derived.
-    bool putStrongCheck(QByteArray& record, const QString& password, const StrongKey::Params& params) const;
+    bool putStrongCheck(QByteArray& record, const QByteArray& password,
+                        const StrongKey::Params& params) const;
     int matchesCheckBlock(const Slot& slot, const QString& password, int* match,
                           StrongKey::Key* strongKey = nullptr);
 

@@ -385,10 +385,13 @@ TEST_F(FolderRegistrationTest, StrongFormatChosenForAFolderIsKeptCheckedAndWritt
 TEST_F(FolderRegistrationTest, ExistingFolderMadeStrongKeepsItsPassword)
 {
     ASSERT_FALSE(store.folders().StrongParamsOf(root).has_value());
-    ASSERT_EQ(store.folders().MakeFolderStrong(root, QLatin1String(Password)), 0) << shownMessages();
+    ASSERT_EQ(store.folders().MakeFolderStrong(root, CryptEngine::PasswordToBytes(QLatin1String(Password))),
+              0)
+        << shownMessages();
     const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(root);
     ASSERT_TRUE(params.has_value());
-    ASSERT_EQ(store.folders().MakeFolderStrong(root, QLatin1String(Password)), 0);
+    ASSERT_EQ(store.folders().MakeFolderStrong(root, CryptEngine::PasswordToBytes(QLatin1String(Password))),
+              0);
     EXPECT_EQ(store.folders().StrongParamsOf(root), params) << "a strong folder keeps its salt";
 
     FolderLogin login(store);
