@@ -18,6 +18,7 @@
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -43,6 +44,17 @@ namespace {
 
 constexpr int PasswordAttempts = 5;
 constexpr qint64 AdoptionMargin = 4096;
+
+// The file or folder a refusal is about, on the line after the message.
+QString namedFile(const QString& name)
+{
+    return Tr("'", "このファイル ’") + name + Tr("'", "’");
+}
+
+QString namedFolder(const QString& name)
+{
+    return Tr("'", "このフォルダー ’") + name + Tr("'", "’");
+}
 
 // The characters a name in the store may not hold.
 bool IsStoreName(const QString& name)
@@ -230,7 +242,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
         return Step::Stop;
     }
     if (QFileInfo(key).isDir()) {
-        ShowError(MsgA(71) + QStringLiteral("このファイル ’") + name + QStringLiteral("’"));
+        ShowError(MsgA(71) + namedFile(name));
         return Step::Stop;
     }
     const bool collision = existing == DestinationNames::Encrypted;
@@ -258,8 +270,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
         }
         if (!identical) {
             if (m_store.copyGuard().WorkingCopyExists(target) == 0) {
-                ShowMessage(MsgA(texts.inUse) + QStringLiteral("このファイル ’") + name + QStringLiteral("’"),
-                            MessageStyle::warning());
+                ShowMessage(MsgA(texts.inUse) + namedFile(name), MessageStyle::warning());
                 return Step::Stop;
             }
             if (SetAttributeBits(target, FileAttribute::ReadOnly, true) != 0) {
@@ -370,7 +381,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFolder(Mode mode, const QString& sourc
     m_foldersChanged = true;
     const QString name = QFileInfo(source).fileName();
     if (!IsStoreName(name)) {
-        ShowError(MsgA(58) + QStringLiteral("このフォルダー ’") + name + QStringLiteral("’"));
+        ShowError(MsgA(58) + namedFolder(name));
         return Step::Stop;
     }
     if (RefuseNameNotText(source)) {

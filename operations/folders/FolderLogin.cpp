@@ -6,6 +6,7 @@
 #include "store/working/DecryptedCopies.h"
 #include "store/working/WorkingAreaNames.h"
 #include "util/ErrorText.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -86,7 +87,7 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     }
     if (match != 1) {
         SecureWipe(password);
-        ShowMessage(MsgA(164) + hint.trimmed() + QStringLiteral(" 」です。　"), MessageStyle::warning());
+        ShowMessage(MsgA(164) + hint.trimmed() + Tr("'.", " 」です。　"), MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray bytes = CryptEngine::PasswordToBytes(password);

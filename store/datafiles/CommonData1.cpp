@@ -7,6 +7,7 @@
 #include "store/datafiles/RecordFields.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -128,7 +129,7 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
             if (adminBlock == CheckBlock::PlainBlock(MsgB(AdminCheckText))) {
                 *match = 1;
             } else if (mode == 1) {
-                ShowMessage(MsgA(561) + m_adminHint + QStringLiteral(" 」です。"), MessageStyle::error());
+                ShowMessage(MsgA(561) + m_adminHint + Tr("'.", " 」です。"), MessageStyle::error());
                 rc = -1;
                 break;
             }
