@@ -2,8 +2,8 @@
 #include "engine/FormatConstants.h"
 #include "store/catalogue/EngineStartup.h"
 #include "store/catalogue/MessageCatalogue.h"
+#include "support/FixedLanguage.h"
 #include "support/RecordingMessageService.h"
-#include "util/DisplayLanguage.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -45,15 +45,6 @@ qsizetype trailingLineBreaks(const QString& text)
     }
     return count;
 }
-
-// Restores the tests' Japanese texts however a test ends.
-struct LanguageFixedFor
-{
-    explicit LanguageFixedFor(TextLanguage language) { SetLanguageInUse(language); }
-    ~LanguageFixedFor() { SetLanguageInUse(TextLanguage::Japanese); }
-    LanguageFixedFor(const LanguageFixedFor&) = delete;
-    LanguageFixedFor& operator=(const LanguageFixedFor&) = delete;
-};
 
 } // namespace
 
@@ -99,7 +90,7 @@ TEST(CatalogueLanguageTest, EngineLoadsTheCatalogueOfTheLanguageInUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(LanguageCode(c.language));
-        const LanguageFixedFor fixed(c.language);
+        const FixedLanguage fixed(c.language);
         RecordingMessageService messages;
         CryptEngine engine;
         MessageCatalogue catalogue(engine);
