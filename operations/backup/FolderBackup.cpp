@@ -7,6 +7,7 @@
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -316,9 +317,10 @@ bool FolderBackup::replaceExisting(const QString& source, const QString& target,
 
 FolderBackup::Step FolderBackup::fail(const QString& path, int error)
 {
-    ShowMessage(QStringLiteral("次の項目をバックアップできませんでした。\n\n") + shown(path) +
-                    QStringLiteral("\n\n") + reasonOf(error),
-                MessageStyle::error());
+    ShowMessage(
+        Tr("Could not back up the following item.\n\n", "次の項目をバックアップできませんでした。\n\n") +
+            shown(path) + QStringLiteral("\n\n") + reasonOf(error),
+        MessageStyle::error());
     return Step::Stop;
 }
 

@@ -148,11 +148,13 @@ int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringL
             step = Step::Stop;
             break;
         case EntryType::Special:
-            ShowError(source + QStringLiteral("\n\n通常のファイルではないため、暗号化できません。"));
+            ShowError(source + Tr("\n\nCannot encrypt this: it is not a regular file.",
+                                  "\n\n通常のファイルではないため、暗号化できません。"));
             step = Step::Stop;
             break;
         case EntryType::LinkedFolder:
-            ShowError(source + QStringLiteral("\n\nフォルダーへのシンボリックリンクは暗号化できません。"));
+            ShowError(source + Tr("\n\nA symbolic link to a folder cannot be encrypted.",
+                                  "\n\nフォルダーへのシンボリックリンクは暗号化できません。"));
             step = Step::Stop;
             break;
         case EntryType::Folder:

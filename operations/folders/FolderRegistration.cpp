@@ -243,8 +243,8 @@ int FolderRegistration::VerifyPasswordAgainstFiles(const QString& folder, const 
 
 int FolderRegistration::ReplaceAllHints(const QString& password, const QString& hint, const QString& root)
 {
-    const QString question = QStringLiteral("既に格納されてい") + QStringLiteral("る暗号ファイルのヒン") +
-                             QStringLiteral("トを全て置き換えますか？");
+    const QString question = Tr("Replace the hint in every encrypted file already stored?",
+                                "既に格納されている暗号ファイルのヒントを全て置き換えますか？");
     if (ShowMessage(question, MessageStyle::question()) != MsgButton::Yes) {
         return Result::Ok;
     }
