@@ -94,7 +94,7 @@ int FolderBackup::Run(const QString& folder)
     }
     QString destination;
     if (PromptService::instance().BrowseForFolder(MsgA(260), QString(),
-                                                  QStringLiteral("バックアップ先の選択"), QString(),
+                                                  Tr("Backup Destination", "バックアップ先の選択"), QString(),
                                                   NewFolderAllowed, &destination) != 0) {
         return Result::Cancelled;
     }

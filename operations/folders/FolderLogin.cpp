@@ -139,7 +139,7 @@ int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
     const bool readOnly = table.IsReadOnlyFolder(root, 0) != 0;
     const bool hasCopies = copies.HasDecryptedFiles(root) != 0;
     if (hasCopies && !readOnly) {
-        if (PromptService::instance().AskListConfirmation(QStringLiteral("ログアウト確認"), MsgA(650), root,
+        if (PromptService::instance().AskListConfirmation(Tr("Log Out", "ログアウト確認"), MsgA(650), root,
                                                           MsgA(651)) != 0) {
             return Result::Failed;
         }
