@@ -6,8 +6,3 @@ bool JapaneseTexts()
 {
     return JapaneseInUse();
 }
-
-QString Tr(const char* english, const char* japanese)
-{
-    return QString::fromUtf8(JapaneseTexts() ? japanese : english);
-}

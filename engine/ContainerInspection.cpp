@@ -8,6 +8,7 @@
 #include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -170,7 +171,7 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
         text->clear();
     } else {
         *status = OtherKey;
-        *text = MsgA(421) + container + MsgA(422) + TrimmedRight(info->hint) + QStringLiteral(" 」です。　");
+        *text = MsgA(421) + container + MsgA(422) + TrimmedRight(info->hint) + Tr("'.", " 」です。　");
     }
     return 0;
 }

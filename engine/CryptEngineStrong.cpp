@@ -3,6 +3,7 @@
 
 #include "engine/CryptEngine.h"
 #include "engine/EngineMessages.h"
+#include "util/LanguageText.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
 #include "util/SecureWipe.h"
@@ -33,9 +34,9 @@ int CryptEngine::StrongKeyFor(const QString& name, const StrongKey::Params& para
     }
     KeySlot::DerivedKey derived{params, {}};
     if (!StrongKey::Derive(s.password.data(), std::size_t(s.passwordLength), params, &derived.key)) {
-        ShowEngineError(
-            MsgA(410) +
-            QStringLiteral("\n（Argon2id: %1 MiB, %2）").arg(params.memLimit >> 20).arg(params.opsLimit));
+        ShowEngineError(MsgA(410) + Tr("\n(Argon2id: %1 MiB, %2)", "\n（Argon2id: %1 MiB, %2）")
+                                        .arg(params.memLimit >> 20)
+                                        .arg(params.opsLimit));
         return Result::Failed;
     }
     if (s.derived.size() >= KeptDerivations) {

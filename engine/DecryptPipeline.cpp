@@ -11,6 +11,7 @@
 #include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -132,7 +133,7 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
         return Result::Failed;
     }
     if (header.plainSize < 0) {
-        ShowEngineError(MsgA(377) + QStringLiteral("（%1）").arg(header.plainSize));
+        ShowEngineError(MsgA(377) + Tr(" (%1)", "（%1）").arg(header.plainSize));
         return Result::Failed;
     }
     m_expected = header.plainSize;
@@ -141,7 +142,7 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
         return rc;
     }
     if (m_produced != header.plainSize) {
-        ShowEngineError(MsgA(377) + QStringLiteral("（%1,%2）").arg(header.plainSize).arg(m_produced));
+        ShowEngineError(MsgA(377) + Tr(" (%1, %2)", "（%1,%2）").arg(header.plainSize).arg(m_produced));
         return Result::Failed;
     }
     *produced = m_produced;
@@ -152,7 +153,7 @@ int DecryptStreamRun::emitOutput(qint64 length)
 {
     // A body that inflates past the recorded size is refused before the excess is written.
     if (length > m_expected - m_produced) {
-        ShowEngineError(MsgA(377) + QStringLiteral("（%1,>%2）").arg(m_expected).arg(m_produced + length));
+        ShowEngineError(MsgA(377) + Tr(" (%1, >%2)", "（%1,>%2）").arg(m_expected).arg(m_produced + length));
         return Result::Failed;
     }
     if (!m_verifyOnly && !WriteAll(m_target, m_output.get(), length)) {
@@ -176,7 +177,7 @@ int DecryptStreamRun::emitOutput(qint64 length)
 int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QString& slot, qint64* produced)
 {
     const auto damaged = [](const char* detail) {
-        ShowEngineError(MsgA(373) + QStringLiteral("\n（%1）").arg(QLatin1String(detail)));
+        ShowEngineError(MsgA(373) + Tr("\n(%1)", "\n（%1）").arg(QLatin1String(detail)));
         return Result::Failed;
     };
     StrongFormat::Header header;
@@ -254,7 +255,9 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
             return damaged("data follows the final chunk");
         case BodyOpener::Result::BadHeader:
         case BodyOpener::Result::Forged:
-            ShowEngineError(MsgA(373) + QStringLiteral("\n（authentication of chunk %1 failed）").arg(chunk));
+            ShowEngineError(MsgA(373) + Tr("\n(authentication of chunk %1 failed)",
+                                           "\n（authentication of chunk %1 failed）")
+                                            .arg(chunk));
             return int(Result::Failed);
         }
         *piece = plainBuffer.get();
@@ -265,7 +268,7 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
         return rc;
     }
     if (m_produced != header.plainSize) {
-        ShowEngineError(MsgA(377) + QStringLiteral("（%1,%2）").arg(header.plainSize).arg(m_produced));
+        ShowEngineError(MsgA(377) + Tr(" (%1, %2)", "（%1,%2）").arg(header.plainSize).arg(m_produced));
         return Result::Failed;
     }
     if (m_crypt.m_lastChunk.tail != metadata.tail.left(m_crypt.m_lastChunk.tail.size()) ||
@@ -385,7 +388,7 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
     // must have been read to its end.
     const qint64 unread = qint64(z.avail_in);
     if (bodyLeft || unread > 0) {
-        ShowEngineError(MsgA(381) + QStringLiteral("（%1,%2）").arg(m_bodySize).arg(m_bodyRead - unread));
+        ShowEngineError(MsgA(381) + Tr(" (%1, %2)", "（%1,%2）").arg(m_bodySize).arg(m_bodyRead - unread));
         return Result::Failed;
     }
     return 0;

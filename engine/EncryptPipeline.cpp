@@ -17,6 +17,7 @@
 #include "engine/StrongFormat.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -396,7 +397,7 @@ int EncryptStreamRun::finishBody(qint64 bytesRead, qint64 plainSize)
 {
     m_crypt.reportProgress(bytesRead, plainSize);
     if (bytesRead != plainSize) {
-        ShowEngineError(MsgA(366) + QStringLiteral("（%1,%2）").arg(plainSize).arg(bytesRead));
+        ShowEngineError(MsgA(366) + Tr(" (%1, %2)", "（%1,%2）").arg(plainSize).arg(bytesRead));
         return Result::Failed;
     }
     return 0;

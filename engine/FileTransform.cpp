@@ -11,6 +11,7 @@
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/FileReplace.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PathText.h"
@@ -259,7 +260,7 @@ int ContainerCrypt::TransformFile(Direction direction, const QString& source, co
             ShowEngineError(MsgA(345) + target);
             rc = -1;
         } else if (actual != count) {
-            ShowEngineError(MsgA(346) + QStringLiteral("（%1：%2）").arg(count).arg(actual) +
+            ShowEngineError(MsgA(346) + Tr(" (%1: %2)", "（%1：%2）").arg(count).arg(actual) +
                             QStringLiteral("\n\n") + target);
             rc = -1;
         } else if (encrypt) {

@@ -1,51 +1,57 @@
 #include "util/ErrorText.h"
 
+#include "util/LanguageText.h"
+
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-const char16_t* const kUnknownCause = u"エラー内容不明";
+QString unknownCause()
+{
+    return Tr("Unknown error", "エラー内容不明");
+}
 
 constexpr qsizetype kMaxSystemTextLength = 999;
 
-const char16_t* causeText(FileErrorCause cause)
+QString causeText(FileErrorCause cause)
 {
     switch (cause) {
     case FileErrorCause::None:
-        return u"エラーなし";
+        return Tr("No error", "エラーなし");
     case FileErrorCause::Generic:
-        return u"未定義エラー";
+        return Tr("Unspecified error", "未定義エラー");
     case FileErrorCause::FileNotFound:
-        return u"ファイル未定義";
+        return Tr("File not found", "ファイル未定義");
     case FileErrorCause::BadPath:
-        return u"不正パス";
+        return Tr("Invalid path", "不正パス");
     case FileErrorCause::TooManyOpenFiles:
-        return u"オープン ファイル数超過";
+        return Tr("Too many open files", "オープン ファイル数超過");
     case FileErrorCause::AccessDenied:
-        return u"ファイル アクセス禁止";
+        return Tr("Access denied", "ファイル アクセス禁止");
     case FileErrorCause::InvalidFile:
-        return u"不正ファイル ハンドル使用";
+        return Tr("Invalid file handle", "不正ファイル ハンドル使用");
     case FileErrorCause::RemoveCurrentDir:
-        return u"作業中のカレント ディレクトリの削除不可";
+        return Tr("The current directory cannot be removed", "作業中のカレント ディレクトリの削除不可");
     case FileErrorCause::DirectoryFull:
-        return u"ディレクトリ フル";
+        return Tr("Directory full", "ディレクトリ フル");
     case FileErrorCause::BadSeek:
-        return u"ファイル ポインタ設定エラー";
+        return Tr("Could not set the file position", "ファイル ポインタ設定エラー");
     case FileErrorCause::HardIO:
-        return u"ハードウェア エラー";
+        return Tr("Hardware error", "ハードウェア エラー");
     case FileErrorCause::SharingViolation:
-        return u"SHARE.EXE 未ロードまたは共有領域ロック済み";
+        return Tr("Sharing violation", "SHARE.EXE 未ロードまたは共有領域ロック済み");
     case FileErrorCause::LockViolation:
-        return u"ロック済み領域のロック要求";
+        return Tr("Lock request on a locked region", "ロック済み領域のロック要求");
     case FileErrorCause::DiskFull:
-        return u"ディスク フル";
+        return Tr("Disk full", "ディスク フル");
     case FileErrorCause::EndOfFile:
-        return u"ファイルの終わりに到達";
+        return Tr("End of file reached", "ファイルの終わりに到達");
     }
-    return kUnknownCause;
+    return unknownCause();
 }
 
+// The fixed English text of the common errno constants, or null for any other value.
 const char16_t* errnoText(int error)
 {
     switch (error) {
@@ -126,7 +132,7 @@ const char16_t* errnoText(int error)
     case EILSEQ:
         return u"Illegal byte sequence";
     default:
-        return kUnknownCause;
+        return nullptr;
     }
 }
 
@@ -179,13 +185,14 @@ FileErrorCause FileErrorCauseFromErrno(int error)
 
 QString FileExceptionText(FileErrorCause cause)
 {
-    return QStringLiteral("エラー詳細：") + QString::fromUtf16(causeText(cause));
+    return Tr("Error detail: ", "エラー詳細：") + causeText(cause);
 }
 
 QString ErrnoText(int error)
 {
-    return QStringLiteral("エラー詳細（ErrNo=") + QString::number(error) + QStringLiteral("）：") +
-           QString::fromUtf16(errnoText(error));
+    const char16_t* text = errnoText(error);
+    return Tr("Error detail (errno ", "エラー詳細（ErrNo=") + QString::number(error) + Tr("): ", "）：") +
+           (text ? QString::fromUtf16(text) : unknownCause());
 }
 
 QString SystemErrorText(int code)

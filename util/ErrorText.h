@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Text forms of error causes for message boxes.
+// Text forms of error causes for message boxes, in the language in use (util/LanguageText.h).
 
 // Why a file operation failed, in the program's own terms.
 enum class FileErrorCause
@@ -28,11 +28,13 @@ enum class FileErrorCause
 // Generic.
 FileErrorCause FileErrorCauseFromErrno(int error);
 
-// "エラー詳細：" followed by the cause in Japanese, for example "エラー詳細：ファイル アクセス禁止".
+// "エラー詳細：" followed by the cause, for example "エラー詳細：ファイル アクセス禁止"; in English
+// "Error detail: Access denied".
 QString FileExceptionText(FileErrorCause cause);
 
-// "エラー詳細（ErrNo=2）：No such file or directory": the number as this system defines it and a
-// fixed English text for the common errno constants, "エラー内容不明" for any other value.
+// "エラー詳細（ErrNo=2）：No such file or directory" (in English "Error detail (errno 2): No such
+// file or directory"): the number as this system defines it and a fixed English text for the
+// common errno constants, "エラー内容不明" ("Unknown error") for any other value.
 QString ErrnoText(int error);
 
 // The system's own description of an errno value in the user's language (at most 999

@@ -1,5 +1,7 @@
 #include "util/MessageService.h"
 
+#include "util/LanguageText.h"
+
 #include <cstdio>
 
 namespace {
@@ -8,21 +10,21 @@ StderrMessageService g_stderrService;
 MessageService* g_service = nullptr;
 thread_local MessageCapture* t_capture = nullptr;
 
-const char* iconLabel(MsgIcon icon)
+QString iconLabel(MsgIcon icon)
 {
     switch (icon) {
     case MsgIcon::Error:
-        return "エラー";
+        return Tr("Error", "エラー");
     case MsgIcon::Warning:
-        return "警告";
+        return Tr("Warning", "警告");
     case MsgIcon::Question:
-        return "確認";
+        return Tr("Question", "確認");
     case MsgIcon::Information:
-        return "情報";
+        return Tr("Information", "情報");
     case MsgIcon::None:
         break;
     }
-    return "";
+    return {};
 }
 
 } // namespace
@@ -39,7 +41,7 @@ MessageService& MessageService::instance()
 
 MsgButton StderrMessageService::ShowMessage(const QString& text, const MessageStyle& style)
 {
-    const QByteArray label = iconLabel(style.icon);
+    const QByteArray label = iconLabel(style.icon).toLocal8Bit();
     std::fprintf(stderr, "Kurabox%s%s: %s\n", label.isEmpty() ? "" : " ", label.constData(),
                  text.toLocal8Bit().constData());
     std::fflush(stderr);

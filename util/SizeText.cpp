@@ -1,5 +1,7 @@
 #include "util/SizeText.h"
 
+#include "util/LanguageText.h"
+
 namespace {
 
 constexpr qint64 kKilo = 1024;
@@ -23,11 +25,11 @@ QString scaledNumber(double value)
 QString SizeText(qint64 size)
 {
     if (size <= 0) {
-        return QStringLiteral("0バイト");
+        return Tr("0 bytes", "0バイト");
     }
     QString text;
     if (size <= kKilo) {
-        text = QString::asprintf("%3.0f", static_cast<double>(size)) + QStringLiteral("バイト");
+        text = QString::asprintf("%3.0f", static_cast<double>(size)) + Tr(" bytes", "バイト");
     } else if (size <= kMega) {
         text = scaledNumber(static_cast<double>(size) / kKilo) + QStringLiteral("KB");
     } else if (size <= kGiga) {

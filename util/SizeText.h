@@ -8,7 +8,8 @@
 
 // A size in the largest unit it exceeds, for dialogs and messages: "0バイト", "512バイト",
 // "1024バイト", "1.00KB", "10.0KB", "100KB", "1024KB", "1.00MB", ... Each unit starts one byte
-// above the previous unit's full size; zero and negative sizes are "0バイト".
+// above the previous unit's full size; zero and negative sizes are "0バイト". In English the
+// bytes read " bytes" ("512 bytes", "0 bytes").
 QString SizeText(qint64 size);
 
 // A size in whole KB, rounded up, grouped by commas and right-aligned in 12 characters with

@@ -1,5 +1,6 @@
 #include "util/TimeText.h"
 
+#include "util/LanguageText.h"
 #include "util/ResultCodes.h"
 
 #include <QDir>
@@ -88,9 +89,9 @@ QString LocalTimeText(const QDateTime& time)
     const QDate date = time.date();
     const QTime clock = time.time();
     const auto two = [](int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
-    return QString::number(date.year()) + QStringLiteral("年") + two(date.month()) + QStringLiteral("月") +
-           two(date.day()) + QStringLiteral("日") + two(clock.hour()) + QLatin1Char(':') +
-           two(clock.minute()) + QLatin1Char(':') + two(clock.second());
+    return Tr("%1-%2-%3 %4:%5:%6", "%1年%2月%3日%4:%5:%6")
+        .arg(QString::number(date.year()), two(date.month()), two(date.day()), two(clock.hour()),
+             two(clock.minute()), two(clock.second()));
 }
 
 int FileTimeText(const QString& path, FileTimeKind kind, QString* text, QDateTime* time)

@@ -13,8 +13,8 @@ enum class FileTimeKind
     LastAccess = 2,
 };
 
-// "2024年01月31日09:05:07": the year, then two digits each for month, day, hour, minute and
-// second. An invalid time gives an empty text.
+// "2024年01月31日09:05:07" (in English "2024-01-31 09:05:07"): the year, then two digits each for
+// month, day, hour, minute and second. An invalid time gives an empty text.
 QString LocalTimeText(const QDateTime& time);
 
 // Reads one time of a file or folder (symbolic links are followed). Returns 0 with the text

@@ -5,6 +5,7 @@
 #include "store/StoreContext.h"
 #include "store/datafiles/CommonData1.h"
 #include "util/EventPump.h"
+#include "util/LanguageText.h"
 #include "util/MessageText.h"
 
 #include <QDialogButtonBox>
@@ -185,7 +186,7 @@ void ChangePasswordListDialog::onOk()
         for (int j = i + 1; j < count; ++j) {
             const QString name = m_list->topLevelItem(i)->text(0);
             if (name == m_list->topLevelItem(j)->text(0)) {
-                WarnAndFocus(QStringLiteral("識別名称 ' ") + name + MsgA(521), m_list);
+                WarnAndFocus(Tr("The label '", "識別名称 ' ") + name + MsgA(521), m_list);
                 return;
             }
         }

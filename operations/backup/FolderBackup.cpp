@@ -7,6 +7,7 @@
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -93,7 +94,7 @@ int FolderBackup::Run(const QString& folder)
     }
     QString destination;
     if (PromptService::instance().BrowseForFolder(MsgA(260), QString(),
-                                                  QStringLiteral("バックアップ先の選択"), QString(),
+                                                  Tr("Backup Destination", "バックアップ先の選択"), QString(),
                                                   NewFolderAllowed, &destination) != 0) {
         return Result::Cancelled;
     }
@@ -316,9 +317,10 @@ bool FolderBackup::replaceExisting(const QString& source, const QString& target,
 
 FolderBackup::Step FolderBackup::fail(const QString& path, int error)
 {
-    ShowMessage(QStringLiteral("次の項目をバックアップできませんでした。\n\n") + shown(path) +
-                    QStringLiteral("\n\n") + reasonOf(error),
-                MessageStyle::error());
+    ShowMessage(
+        Tr("Could not back up the following item.\n\n", "次の項目をバックアップできませんでした。\n\n") +
+            shown(path) + QStringLiteral("\n\n") + reasonOf(error),
+        MessageStyle::error());
     return Step::Stop;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ContainerCrypt.h"
 #include "util/ErrorText.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/ResultCodes.h"
 
@@ -61,10 +62,13 @@ bool RefuseNameNotText(const QString& folder)
     if (found.isEmpty()) {
         return false;
     }
-    ShowMessage(QDir::toNativeSeparators(found) +
-                    QStringLiteral("\n\nこの項目の名前は文字として読めないため、これを含むフォルダーは"
-                                   "操作できません。ファイルマネージャーで名前を変更してください。\n\n") +
-                    ErrnoText(EILSEQ),
-                MessageStyle::warning());
+    ShowMessage(
+        QDir::toNativeSeparators(found) +
+            Tr("\n\nThe name of this item is not readable text, so the folder that holds it cannot be "
+               "used. Rename the item in a file manager.\n\n",
+               "\n\nこの項目の名前は文字として読めないため、これを含むフォルダーは"
+               "操作できません。ファイルマネージャーで名前を変更してください。\n\n") +
+            ErrnoText(EILSEQ),
+        MessageStyle::warning());
     return true;
 }

@@ -18,6 +18,7 @@
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -43,6 +44,17 @@ namespace {
 
 constexpr int PasswordAttempts = 5;
 constexpr qint64 AdoptionMargin = 4096;
+
+// The file or folder a refusal is about, on the line after the message.
+QString namedFile(const QString& name)
+{
+    return Tr("'", "このファイル ’") + name + Tr("'", "’");
+}
+
+QString namedFolder(const QString& name)
+{
+    return Tr("'", "このフォルダー ’") + name + Tr("'", "’");
+}
 
 // The characters a name in the store may not hold.
 bool IsStoreName(const QString& name)
@@ -136,11 +148,13 @@ int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringL
             step = Step::Stop;
             break;
         case EntryType::Special:
-            ShowError(source + QStringLiteral("\n\n通常のファイルではないため、暗号化できません。"));
+            ShowError(source + Tr("\n\nCannot encrypt this: it is not a regular file.",
+                                  "\n\n通常のファイルではないため、暗号化できません。"));
             step = Step::Stop;
             break;
         case EntryType::LinkedFolder:
-            ShowError(source + QStringLiteral("\n\nフォルダーへのシンボリックリンクは暗号化できません。"));
+            ShowError(source + Tr("\n\nA symbolic link to a folder cannot be encrypted.",
+                                  "\n\nフォルダーへのシンボリックリンクは暗号化できません。"));
             step = Step::Stop;
             break;
         case EntryType::Folder:
@@ -230,7 +244,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
         return Step::Stop;
     }
     if (QFileInfo(key).isDir()) {
-        ShowError(MsgA(71) + QStringLiteral("このファイル ’") + name + QStringLiteral("’"));
+        ShowError(MsgA(71) + namedFile(name));
         return Step::Stop;
     }
     const bool collision = existing == DestinationNames::Encrypted;
@@ -258,8 +272,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
         }
         if (!identical) {
             if (m_store.copyGuard().WorkingCopyExists(target) == 0) {
-                ShowMessage(MsgA(texts.inUse) + QStringLiteral("このファイル ’") + name + QStringLiteral("’"),
-                            MessageStyle::warning());
+                ShowMessage(MsgA(texts.inUse) + namedFile(name), MessageStyle::warning());
                 return Step::Stop;
             }
             if (SetAttributeBits(target, FileAttribute::ReadOnly, true) != 0) {
@@ -370,7 +383,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFolder(Mode mode, const QString& sourc
     m_foldersChanged = true;
     const QString name = QFileInfo(source).fileName();
     if (!IsStoreName(name)) {
-        ShowError(MsgA(58) + QStringLiteral("このフォルダー ’") + name + QStringLiteral("’"));
+        ShowError(MsgA(58) + namedFolder(name));
         return Step::Stop;
     }
     if (RefuseNameNotText(source)) {

@@ -6,6 +6,7 @@
 #include "store/working/DecryptedCopies.h"
 #include "store/working/WorkingAreaNames.h"
 #include "util/ErrorText.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -88,7 +89,7 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     }
     if (match != 1) {
         SecureWipe(password);
-        ShowMessage(MsgA(164) + hint.trimmed() + QStringLiteral(" 」です。　"), MessageStyle::warning());
+        ShowMessage(MsgA(164) + hint.trimmed() + Tr("'.", " 」です。　"), MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray bytes = CryptEngine::PasswordToBytes(password);
@@ -151,7 +152,7 @@ int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
     const bool readOnly = table.IsReadOnlyFolder(root, 0) != 0;
     const bool hasCopies = copies.HasDecryptedFiles(root) != 0;
     if (hasCopies && !readOnly) {
-        if (PromptService::instance().AskListConfirmation(QStringLiteral("ログアウト確認"), MsgA(650), root,
+        if (PromptService::instance().AskListConfirmation(Tr("Log Out", "ログアウト確認"), MsgA(650), root,
                                                           MsgA(651)) != 0) {
             return Result::Failed;
         }

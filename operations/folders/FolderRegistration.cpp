@@ -12,6 +12,7 @@
 #include "store/working/DecryptedCopies.h"
 #include "store/working/StoreAreas.h"
 #include "util/ErrorText.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -70,9 +71,10 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     switch (driveType) {
     case DriveRemovable:
         if (settings.UsbAutoKaijyoFlg == 1) {
-            ShowMessage(QStringLiteral("このドライブ") + QStringLiteral("（リムーバルディスク）") +
-                            MsgA(243) + QStringLiteral("Kurabox") + MsgA(244),
-                        MessageStyle::information());
+            ShowMessage(
+                Tr("Encrypted folders on this drive (removable disk)", "このドライブ（リムーバルディスク）") +
+                    MsgA(243) + QStringLiteral("Kurabox") + MsgA(244),
+                MessageStyle::information());
         }
         break;
     case DriveRemote:
@@ -81,9 +83,10 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
         }
         break;
     case DriveOptical:
-        ShowMessage(QStringLiteral("このドライブ") + QStringLiteral("（CD/DVD/BDドライブ）") + MsgA(245) +
-                        QStringLiteral("Kurabox") + MsgA(246) + MsgA(247),
-                    MessageStyle::information());
+        ShowMessage(
+            Tr("Encrypted folders on this drive (CD/DVD/BD drive)", "このドライブ（CD/DVD/BDドライブ）") +
+                MsgA(245) + QStringLiteral("Kurabox") + MsgA(246) + MsgA(247),
+            MessageStyle::information());
         readOnly = true;
         break;
     default:
@@ -94,8 +97,10 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     if (!wasEmpty && !readOnly) {
         const QString question =
             MsgA(234) + QFileInfo(path).fileName() +
-            QStringLiteral(" ' には既にファイルが格納されています。\nファイルが格納されているフォルダーの") +
-            QStringLiteral("登録は、暗号フォルダーの再登録の場合に限ってください。　\n\nよろしいですか？　");
+            Tr("' already holds files.\nOnly register a folder that holds files when you register an "
+               "encrypted folder again.\n\nContinue?",
+               " ' には既にファイルが格納されています。\nファイルが格納されているフォルダーの"
+               "登録は、暗号フォルダーの再登録の場合に限ってください。　\n\nよろしいですか？　");
         if (ShowMessage(question, MessageStyle::question()) != MsgButton::Yes) {
             return Result::Failed;
         }
@@ -245,8 +250,8 @@ int FolderRegistration::VerifyPasswordAgainstFiles(const QString& folder, const 
 
 int FolderRegistration::ReplaceAllHints(const QString& password, const QString& hint, const QString& root)
 {
-    const QString question = QStringLiteral("既に格納されてい") + QStringLiteral("る暗号ファイルのヒン") +
-                             QStringLiteral("トを全て置き換えますか？");
+    const QString question = Tr("Replace the hint in every encrypted file already stored?",
+                                "既に格納されている暗号ファイルのヒントを全て置き換えますか？");
     if (ShowMessage(question, MessageStyle::question()) != MsgButton::Yes) {
         return Result::Ok;
     }
@@ -322,7 +327,7 @@ QString FolderRegistration::ChooseStoreName() const
 
 int FolderRegistration::UnregisterFolder(const QString& root)
 {
-    if (ShowMessage(MsgA(236) + root + QStringLiteral("　"), MessageStyle::question()) != MsgButton::Yes) {
+    if (ShowMessage(MsgA(236) + root + Tr("", "　"), MessageStyle::question()) != MsgButton::Yes) {
         return Result::Failed;
     }
     RegisteredFolderTable& table = m_store.folders();

@@ -7,6 +7,7 @@
 #include "store/StoreContext.h"
 #include "store/checks/ContainerChecks.h"
 #include "store/checks/DecryptedCopyGuard.h"
+#include "store/checks/PathChecks.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/StoreAreas.h"
@@ -76,8 +77,7 @@ int InsideTransfer::checkTransferTarget(const QString& source, const QString& ta
         return Result::Ok;
     }
     const QString name = folder ? NameOf(source) : displayNameOf(source);
-    ShowError(name + QStringLiteral(" を") + (move ? QStringLiteral("移動") : QStringLiteral("コピー")) +
-              MsgA(message));
+    ShowError(CopyMoveRefusalText(name, move, message));
     return Result::Failed;
 }
 

@@ -15,6 +15,7 @@
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/FileReplace.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -104,7 +105,7 @@ int InsideTransfer::TransferFile(bool move, const QString& source, const QString
                 failed = QFile::remove(source) ? 0 : EIO;
             }
             if (failed != 0) {
-                ShowError(MsgA(113) + ErrnoText(failed) + QStringLiteral("　\n") + source);
+                ShowError(MsgA(113) + ErrnoText(failed) + Tr("\n", "　\n") + source);
                 return Result::Failed;
             }
             if (SizeOf(target) != size) {
@@ -158,7 +159,7 @@ int InsideTransfer::copyAcrossFolders(const QString& source, const QString& targ
     }
     const QString folder = scratch + QStringLiteral("/C");
     if (!QDir().mkpath(folder)) {
-        ShowError(MsgA(114) + QStringLiteral("　\n") + folder);
+        ShowError(MsgA(114) + Tr("\n", "　\n") + folder);
         return Result::Failed;
     }
     qint64 free = 0;
@@ -206,7 +207,7 @@ int InsideTransfer::transferFolder(bool move, const QString& source, const QStri
     if (move) {
         QString error;
         if (DeleteFolderIfEmpty(source, &error) != 0) {
-            ShowError(MsgA(113) + error + QStringLiteral("　\n") + source);
+            ShowError(MsgA(113) + error + Tr("\n", "　\n") + source);
             return Result::Failed;
         }
         m_store.metadata().PruneMetadataFolders(m_store.folders().FindRegisteredRoot(source, 0));
@@ -221,7 +222,7 @@ int InsideTransfer::transferFolderTree(bool move, const QString& source, const Q
     bool created = false;
     if (!QFileInfo(target).isDir()) {
         if (!QDir().mkpath(target)) {
-            ShowError(MsgA(114) + ErrnoText(errno) + QStringLiteral("　\n") + target);
+            ShowError(MsgA(114) + ErrnoText(errno) + Tr("\n", "　\n") + target);
             return Result::Failed;
         }
         created = true;

@@ -9,6 +9,7 @@
 #include "store/working/StoreAreas.h"
 #include "util/ErrorText.h"
 #include "util/FileChanges.h"
+#include "util/LanguageText.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
 #include "util/ResultCodes.h"
@@ -56,7 +57,7 @@ int NewEntries::NewFile(const QString& folder, const QString& base, const QStrin
     // A folder of its own, so that the plain file can take the name it is to show.
     const QString place = scratch + QStringLiteral("/N") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     if (!QDir().mkpath(place)) {
-        ShowError(MsgA(101) + ErrnoText(errno) + QStringLiteral("　\n\n") + place);
+        ShowError(MsgA(101) + ErrnoText(errno) + Tr("\n\n", "　\n\n") + place);
         return Result::Failed;
     }
     struct Wipe

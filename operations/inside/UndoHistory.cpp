@@ -1,18 +1,20 @@
 #include "operations/inside/UndoHistory.h"
 
+#include "util/LanguageText.h"
+
 namespace {
 
 QString KindWord(UndoRecord::Kind kind)
 {
     switch (kind) {
     case UndoRecord::Delete:
-        return QStringLiteral("削除");
+        return Tr("Delete", "削除");
     case UndoRecord::Copy:
-        return QStringLiteral("コピー");
+        return Tr("Copy", "コピー");
     case UndoRecord::Move:
-        return QStringLiteral("移動");
+        return Tr("Move", "移動");
     case UndoRecord::Rename:
-        return QStringLiteral("名前の変更");
+        return Tr("Rename", "名前の変更");
     case UndoRecord::None:
         break;
     }
@@ -47,25 +49,25 @@ void UndoHistory::DropNewest()
 QString UndoHistory::MenuText(const UndoRecord* record)
 {
     if (!record || record->isEmpty()) {
-        return QStringLiteral("元に戻す(&U)\tCtrl+Z");
+        return Tr("&Undo\tCtrl+Z", "元に戻す(&U)\tCtrl+Z");
     }
-    return QStringLiteral("元に戻す - ") + KindWord(record->kind) + QStringLiteral("(&U)\tCtrl+Z");
+    return Tr("&Undo %1\tCtrl+Z", "元に戻す - %1(&U)\tCtrl+Z").arg(KindWord(record->kind));
 }
 
 QString UndoHistory::StatusPrompt(const UndoRecord* record)
 {
     if (!record || record->isEmpty()) {
-        return QStringLiteral("元に戻します");
+        return Tr("Undoes the last change", "元に戻します");
     }
     const UndoItem& first = record->items.first();
     const qsizetype count = record->items.size();
-    QString detail;
     if (record->kind == UndoRecord::Rename) {
-        detail = QStringLiteral("' を ' ") + first.newName + QStringLiteral("' に変更");
-    } else if (count == 1) {
-        detail = QStringLiteral("' の") + KindWord(record->kind);
-    } else {
-        detail = QStringLiteral("' を含む%1個の").arg(count) + KindWord(record->kind);
+        return Tr("Undo - Rename: '%1' to '%2'", "元に戻す - '%1' を ' %2' に変更")
+            .arg(first.name, first.newName);
     }
-    return QStringLiteral("元に戻す - '") + first.name + detail;
+    if (count == 1) {
+        return Tr("Undo - %2: '%1'", "元に戻す - '%1' の%2").arg(first.name, KindWord(record->kind));
+    }
+    return Tr("Undo - %2: %3 items including '%1'", "元に戻す - '%1' を含む%3個の%2")
+        .arg(first.name, KindWord(record->kind), QString::number(count));
 }

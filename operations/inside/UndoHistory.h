@@ -52,8 +52,8 @@ public:
     // The newest record has been reverted.
     void DropNewest();
 
-    // The undo command's text for the newest record: "元に戻す - 削除(&U)\tCtrl+Z" and the like;
-    // "元に戻す(&U)\tCtrl+Z" when there is none.
+    // The undo command's text for the newest record, in the language in use: "元に戻す - 削除(&U)\tCtrl+Z"
+    // ("&Undo Delete\tCtrl+Z") and the like; "元に戻す(&U)\tCtrl+Z" when there is none.
     static QString MenuText(const UndoRecord* record);
     // What the status bar says about the command for that record.
     static QString StatusPrompt(const UndoRecord* record);

@@ -9,6 +9,7 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
 #include "util/FileChanges.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -136,10 +137,10 @@ int UndoRevert::revertCopy(UndoRecord& record)
     }
     const UndoItem& first = record.items.first();
     const QString what = record.items.size() == 1
-                             ? QStringLiteral("' を")
-                             : QStringLiteral("' を含む%1個の項目を").arg(record.items.size());
-    if (ShowMessage(QStringLiteral("'") + first.name + what + MsgA(179), MessageStyle::question()) !=
-        MsgButton::Yes) {
+                             ? Tr("Delete '%1'", "'%1' を").arg(first.name)
+                             : Tr("Delete %2 items including '%1'", "'%1' を含む%2個の項目を")
+                                   .arg(first.name, QString::number(record.items.size()));
+    if (ShowMessage(what + MsgA(179), MessageStyle::question()) != MsgButton::Yes) {
         return Result::Failed;
     }
     for (const UndoItem& item : std::as_const(record.items)) {

@@ -12,6 +12,7 @@
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
@@ -210,8 +211,9 @@ int OpenFiles::DecryptFolderTree(const QString& folder, const QString& target, b
     const qint64 source = CountEntriesBelow(folder);
     const qint64 copied = CountEntriesBelow(target);
     if (source != copied) {
-        ShowError(MsgA(90) + folder + QStringLiteral("：") + QString::number(source) + QLatin1Char('\n') +
-                  target + QStringLiteral("：") + QString::number(copied) + QLatin1Char('\n'));
+        const QString colon = Tr(": ", "：");
+        ShowError(MsgA(90) + folder + colon + QString::number(source) + QLatin1Char('\n') + target + colon +
+                  QString::number(copied) + QLatin1Char('\n'));
         return Result::Failed;
     }
     return Result::Ok;

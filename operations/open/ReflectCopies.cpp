@@ -14,6 +14,7 @@
 #include "store/working/WorkingCopyPaths.h"
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -159,7 +160,7 @@ int ReflectCopies::ReflectFile(const QString& copy, const QString& container, co
         const QString folder = QFileInfo(container).path();
         QString error;
         if (!QFileInfo(folder).isDir() && CreateDirectoryTree(folder, &error) != 0) {
-            ShowError(MsgA(17) + folder + QStringLiteral("　\n\n") + container);
+            ShowError(MsgA(17) + folder + Tr("\n\n", "　\n\n") + container);
             return Result::Failed;
         }
     }
@@ -189,8 +190,8 @@ int ReflectCopies::heldOpen(const QStringList& copies, int message)
         // A program that still runs on its copy may save into it again, even without holding it.
         const QString program = ProgramMonitor::ProgramRunningOn(copy);
         if (!program.isEmpty() || Platform::instance().IsOpenByOtherProcess(copy)) {
-            ShowMessage(MsgA(message) + QStringLiteral("’ ") + QFileInfo(copy).fileName() +
-                            (program.isEmpty() ? QString() : QStringLiteral("（%1）").arg(program)),
+            ShowMessage(MsgA(message) + Tr("'", "’ ") + QFileInfo(copy).fileName() + Tr("'", "") +
+                            (program.isEmpty() ? QString() : Tr(" (%1)", "（%1）").arg(program)),
                         MessageStyle::warning());
             return Result::Failed;
         }

@@ -16,6 +16,7 @@
 #include "store/working/WorkingCopyPaths.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -229,8 +230,8 @@ int TakeOut::verify(const QStringList& items, const QStringList& copies, int fol
             const qint64 original = CountEntriesBelow(item.filePath());
             const qint64 prepared = CountEntriesBelow(copy.filePath());
             if (original != prepared) {
-                ShowError(MsgA(countDiffers) + QStringLiteral("：%1\n").arg(original) +
-                          QStringLiteral("：%1\n").arg(prepared));
+                const QString count = Tr(": %1\n", "：%1\n");
+                ShowError(MsgA(countDiffers) + count.arg(original) + count.arg(prepared));
                 return Result::Failed;
             }
         } else if (!copy.isFile()) {

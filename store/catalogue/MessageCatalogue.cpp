@@ -9,6 +9,7 @@
 #include <QFile>
 
 const QString MessageCatalogue::ResourceA = QStringLiteral(":/kurabox/catalogue_a.bin");
+const QString MessageCatalogue::ResourceAEnglish = QStringLiteral(":/kurabox/catalogue_a_en.bin");
 const QString MessageCatalogue::ResourceB = QStringLiteral(":/kurabox/catalogue_b.bin");
 
 namespace {
@@ -76,9 +77,14 @@ QString MessageCatalogue::lookup(const QStringList& keys, const QStringList& tex
     return result;
 }
 
+QString MessageCatalogue::ResourceAFor(TextLanguage language)
+{
+    return language == TextLanguage::Japanese ? ResourceA : ResourceAEnglish;
+}
+
 int MessageCatalogue::LoadCatalogueA()
 {
-    return LoadCatalogueA(readResource(ResourceA));
+    return LoadCatalogueA(readResource(ResourceAFor(LanguageInUse())));
 }
 
 int MessageCatalogue::LoadCatalogueA(const QByteArray& enciphered)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/DisplayLanguage.h"
 #include "util/MessageText.h"
 
 #include <QByteArray>
@@ -11,7 +12,9 @@ class CryptEngine;
 
 // The two numbered message catalogues. Both are kept among the program's resources as
 // UTF-16LE text enciphered under a temporary key: catalogue A under the built-in passphrase,
-// catalogue B under the text of message A-588.
+// catalogue B under the text of message A-588. Catalogue A, the texts the user sees, comes in
+// Japanese and English with the same keys; catalogue B is data and has one version. A-588 is
+// data too and reads the same in both languages, so B loads whichever A is loaded.
 //
 // An entry is the key ("KbxMSGa" or "KbxMSGb" and four digits), then anything, then the text
 // in double quotes; a backslash followed by "n" in a text is a line break.
@@ -22,12 +25,17 @@ public:
     static constexpr qsizetype MaxCatalogueBBytes = 50000;
     static constexpr int CatalogueBKeyMessage = 588;
 
-    static const QString ResourceA; // ":/kurabox/catalogue_a.bin"
+    static const QString ResourceA; // ":/kurabox/catalogue_a.bin", the Japanese texts
+    static const QString ResourceAEnglish;
     static const QString ResourceB;
+
+    // The resource of catalogue A in a language.
+    static QString ResourceAFor(TextLanguage language);
 
     explicit MessageCatalogue(CryptEngine& engine);
 
-    // Load from the program's resources.
+    // Load from the program's resources; catalogue A in the language in use
+    // (util/DisplayLanguage.h).
     int LoadCatalogueA();
     int LoadCatalogueB();
     // Load from enciphered bytes (a missing resource is an empty array).

@@ -2,6 +2,7 @@
 
 #include "store/metadata/FolderEntries.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageText.h"
 #include "util/PathText.h"
 #include "util/ResultCodes.h"
@@ -100,7 +101,7 @@ int ContainerChecks::ReadHintOfFile(const QString& path, QString* hint, QString*
     errorText->clear();
     int otherKey = 0;
     if (IsReadableContainer(path, QString(), &otherKey) != 0 && otherKey != 1) {
-        *errorText = QStringLiteral("このファイルは") + LoadText(ProductNameText) + MsgA(331);
+        *errorText = Tr("This file is not a ", "このファイルは") + LoadText(ProductNameText) + MsgA(331);
         return Result::Failed;
     }
     ContainerInfo info;

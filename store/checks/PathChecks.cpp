@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "store/checks/ContainerChecks.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "util/DisplayLanguage.h"
 #include "util/FileQueries.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -59,10 +60,20 @@ int IsValidItemName(const QString& name)
     return 0;
 }
 
+QString CopyMoveRefusalText(const QString& name, bool move, int message)
+{
+    if (JapaneseInUse()) {
+        return name + QStringLiteral(" を") + (move ? QStringLiteral("移動") : QStringLiteral("コピー")) +
+               MsgA(message);
+    }
+    return QStringLiteral("Cannot %1 '%2'.\n")
+               .arg(move ? QLatin1String("move") : QLatin1String("copy"), name) +
+           MsgA(message);
+}
+
 int CheckCopyMoveTarget(const QString& source, const QString& target, bool move, bool sourceIsFolder,
                         ContainerChecks& checks, const RegisteredFolderTable& table)
 {
-    const QString verb = move ? QStringLiteral("移動") : QStringLiteral("コピー");
     int message = 0;
     QString name;
     if (sourceIsFolder) {
@@ -91,6 +102,6 @@ int CheckCopyMoveTarget(const QString& source, const QString& target, bool move,
         message = TargetHoldsFile;
         checks.DisplayNameOf(source, table.FindRegisteredRoot(source, 0), &name);
     }
-    ShowMessage(name + QStringLiteral(" を") + verb + MsgA(message), MessageStyle::error());
+    ShowMessage(CopyMoveRefusalText(name, move, message), MessageStyle::error());
     return Result::Failed;
 }

@@ -18,9 +18,14 @@ int CheckFolderReachable(const QString& folder, const RegisteredFolderTable* tab
 // -1 with A-290 when the name holds any of * ? " | < > \ / :; 0 otherwise.
 int IsValidItemName(const QString& name);
 
+// The refusal of copying or moving `name` with message A-312 to A-315, which give the reason: in
+// Japanese the name, " を" and the verb before the message; in English "Cannot copy 'name'." (or
+// move) on a line of its own before it.
+QString CopyMoveRefusalText(const QString& name, bool move, int message);
+
 // Refuses copying or moving an item onto itself or into itself (error icon, -1). A folder: A-312
 // when the target is the folder itself, A-313 when it is the folder that holds it, A-314 when it
-// lies inside it, each after the folder's name and " を" + the verb. A file: A-315 after its
-// display name (read with the key of its registered folder) when the target is its own folder.
+// lies inside it, each refused with CopyMoveRefusalText and the folder's name. A file: A-315 with
+// its display name (read with the key of its registered folder) when the target is its own folder.
 int CheckCopyMoveTarget(const QString& source, const QString& target, bool move, bool sourceIsFolder,
                         ContainerChecks& checks, const RegisteredFolderTable& table);

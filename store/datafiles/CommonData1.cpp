@@ -7,6 +7,7 @@
 #include "store/datafiles/RecordFields.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -102,8 +103,10 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
         SecureWipe(plain);
         SetDamagedFileAside(
             FilePath(), problem,
-            QStringLiteral("管理者パスワードと受け渡し用パスワードの一覧は、今はありません。"
-                           "管理者パスワードを登録し直し、受け渡し用パスワードをもう一度登録してください。"));
+            Tr("The administrator password and the list of take-out passwords are gone for now. Set the "
+               "administrator password again and save the take-out passwords again.",
+               "管理者パスワードと受け渡し用パスワードの一覧は、今はありません。"
+               "管理者パスワードを登録し直し、受け渡し用パスワードをもう一度登録してください。"));
         return Result::Failed;
     }
     if (m_engine.SetTemporaryKey(adminPassword, QString()).isEmpty()) {
@@ -128,7 +131,7 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
             if (adminBlock == CheckBlock::PlainBlock(MsgB(AdminCheckText))) {
                 *match = 1;
             } else if (mode == 1) {
-                ShowMessage(MsgA(561) + m_adminHint + QStringLiteral(" 」です。"), MessageStyle::error());
+                ShowMessage(MsgA(561) + m_adminHint + Tr("'.", " 」です。"), MessageStyle::error());
                 rc = -1;
                 break;
             }

@@ -4,6 +4,7 @@
 #include "store/datafiles/EncipheredDataFile.h"
 #include "store/datafiles/RecordFields.h"
 #include "store/settings/DecimalText.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -76,9 +77,11 @@ int CommonData2::LoadCommon2()
         }
         const QString outcome =
             AngoTempFolderFlg == QLatin1String("0")
-                ? QStringLiteral("作業用フォルダーは既定の場所で起動します。別の場所を使っていた場合は、"
-                                 "環境設定の「作業用フォルダー設定」でもう一度選んでください。")
-                : QStringLiteral("読み取れた設定で起動します。");
+                ? Tr("Kurabox starts with the working folder in its default place. If you used another "
+                     "place, choose it again in the working folder settings.",
+                     "作業用フォルダーは既定の場所で起動します。別の場所を使っていた場合は、"
+                     "環境設定の「作業用フォルダー設定」でもう一度選んでください。")
+                : Tr("Kurabox starts with the settings it could read.", "読み取れた設定で起動します。");
         if (SetDamagedFileAside(FilePath(), problem, outcome) != 0) {
             return Result::Failed;
         }

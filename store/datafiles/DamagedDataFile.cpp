@@ -4,6 +4,7 @@
 #include "util/DescriptorIo.h"
 #include "util/ErrorText.h"
 #include "util/FileChanges.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -30,12 +31,13 @@ QString shown(const QString& path)
 QString kindProblem(mode_t mode)
 {
     if (S_ISLNK(mode)) {
-        return QStringLiteral("ファイルの代わりにシンボリックリンクが置かれています");
+        return Tr("a symbolic link stands where the file should be",
+                  "ファイルの代わりにシンボリックリンクが置かれています");
     }
     if (S_ISDIR(mode)) {
-        return QStringLiteral("ファイルの代わりにフォルダーが置かれています");
+        return Tr("a folder stands where the file should be", "ファイルの代わりにフォルダーが置かれています");
     }
-    return QStringLiteral("通常のファイルではありません");
+    return Tr("it is not a regular file", "通常のファイルではありません");
 }
 
 } // namespace
@@ -51,7 +53,7 @@ int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSiz
     if (::lstat(native.constData(), &st) != 0) {
         const int error = errno;
         if (error != ENOENT) {
-            *problem = QStringLiteral("調べられません（%1）").arg(ErrnoText(error));
+            *problem = Tr("it cannot be examined (%1)", "調べられません（%1）").arg(ErrnoText(error));
             return Result::Ok;
         }
         QString cause;
@@ -71,19 +73,21 @@ int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSiz
         if (fd >= 0) {
             ::close(fd);
         }
-        *problem = QStringLiteral("読み取れません（%1）").arg(ErrnoText(error));
+        *problem = Tr("it cannot be read (%1)", "読み取れません（%1）").arg(ErrnoText(error));
         return Result::Ok;
     }
     const qint64 size = st.st_size;
     const qint64 limit = qint64(recordSize) * maxRecords;
     qint64 wanted = size;
     if (size > limit) {
-        *problem = QStringLiteral("大きすぎます（%1 バイト。正しいファイルは %2 バイト以下です）")
+        *problem = Tr("it is too large (%1 bytes; a sound file has at most %2 bytes)",
+                      "大きすぎます（%1 バイト。正しいファイルは %2 バイト以下です）")
                        .arg(size)
                        .arg(limit);
         wanted = limit;
     } else if (size % recordSize != 0) {
-        *problem = QStringLiteral("長さが正しくありません（%1 バイト。%2 バイトの倍数のはずです）")
+        *problem = Tr("its length is wrong (%1 bytes; it should be a multiple of %2 bytes)",
+                      "長さが正しくありません（%1 バイト。%2 バイトの倍数のはずです）")
                        .arg(size)
                        .arg(recordSize);
         wanted = size - size % recordSize;
@@ -94,13 +98,14 @@ int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSiz
     ::close(fd);
     if (done != wanted) {
         SecureWipe(bytes);
-        *problem = QStringLiteral("読み取れません（%1）").arg(ErrnoText(done < 0 ? readError : EIO));
+        *problem =
+            Tr("it cannot be read (%1)", "読み取れません（%1）").arg(ErrnoText(done < 0 ? readError : EIO));
         return Result::Ok;
     }
     if (!bytes.isEmpty() && engine.DecipherWithIntrinsicKey(bytes.data(), bytes.size()) != 0) {
         SecureWipe(bytes);
         if (problem->isEmpty()) {
-            *problem = QStringLiteral("復号できません");
+            *problem = Tr("it cannot be decrypted", "復号できません");
         }
         return Result::Ok;
     }
@@ -115,7 +120,7 @@ int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSiz
     }
     SecureWipe(bytes);
     if (problem->isEmpty() && refused > 0) {
-        *problem = QStringLiteral("%1 件の記録が読み取れません").arg(refused);
+        *problem = Tr("%1 records cannot be read", "%1 件の記録が読み取れません").arg(refused);
     }
     return Result::Ok;
 }
@@ -147,10 +152,13 @@ int SetDamagedFileAside(const QString& path, const QString& problem, const QStri
     // was just found free, and the data folder is the user's own.
     if (::rename(from.constData(), to.constData()) != 0) {
         const int error = errno;
-        ShowMessage(QStringLiteral("次のデータファイルは壊れています（%1）。\n%2\n\n"
-                                   "このファイルを別の名前で残そうとしましたが、できませんでした（%3）。"
-                                   "ファイルには何も書き込んでいません。"
-                                   "このファイルを別の場所へ移してから、もう一度起動してください。")
+        ShowMessage(Tr("The following data file is damaged (%1).\n%2\n\n"
+                       "Kurabox tried to keep it under another name but could not (%3). Nothing was "
+                       "written to the file. Move the file somewhere else, then start Kurabox again.",
+                       "次のデータファイルは壊れています（%1）。\n%2\n\n"
+                       "このファイルを別の名前で残そうとしましたが、できませんでした（%3）。"
+                       "ファイルには何も書き込んでいません。"
+                       "このファイルを別の場所へ移してから、もう一度起動してください。")
                         .arg(problem, shown(path), ErrnoText(error)),
                     MessageStyle::error());
         return Result::Failed;
@@ -159,8 +167,10 @@ int SetDamagedFileAside(const QString& path, const QString& problem, const QStri
     if (::lstat(to.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::chmod(to.constData(), 0600);
     }
-    ShowMessage(QStringLiteral("次のデータファイルは壊れていました（%1）。\n%2\n\n"
-                               "壊れたファイルは次の名前で残しました。\n%3\n\n%4")
+    ShowMessage(Tr("The following data file was damaged (%1).\n%2\n\n"
+                   "The damaged file has been kept under this name:\n%3\n\n%4",
+                   "次のデータファイルは壊れていました（%1）。\n%2\n\n"
+                   "壊れたファイルは次の名前で残しました。\n%3\n\n%4")
                     .arg(problem, shown(path), shown(aside), outcome),
                 MessageStyle::warning());
     return Result::Ok;

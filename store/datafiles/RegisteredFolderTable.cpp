@@ -7,6 +7,7 @@
 #include "store/datafiles/RecordFields.h"
 #include "store/datafiles/StrongFolderCheck.h"
 #include "store/settings/DecimalText.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
@@ -108,11 +109,16 @@ int RegisteredFolderTable::LoadRegisteredFolders()
     SecureWipe(plain);
     if (!problem.isEmpty()) {
         const QString kept =
-            m_count > 0 ? QStringLiteral("読み取れた %1 件の暗号フォルダーの登録で起動します。").arg(m_count)
-                        : QStringLiteral("暗号フォルダーの登録は読み取れませんでした。");
+            m_count > 0 ? Tr("Kurabox starts with the %1 encrypted folder registrations it could read.",
+                             "読み取れた %1 件の暗号フォルダーの登録で起動します。")
+                              .arg(m_count)
+                        : Tr("No encrypted folder registration could be read.",
+                             "暗号フォルダーの登録は読み取れませんでした。");
         const QString outcome =
-            kept + QStringLiteral("登録が消えた暗号フォルダーとその中のファイルはそのまま残っています。"
-                                  "そのフォルダーをもう一度登録すると、元のパスワードで元どおり使えます。");
+            kept + Tr(" Encrypted folders whose registration was lost are still there with their files. "
+                      "Register such a folder again and it works as before with its password.",
+                      "登録が消えた暗号フォルダーとその中のファイルはそのまま残っています。"
+                      "そのフォルダーをもう一度登録すると、元のパスワードで元どおり使えます。");
         if (SetDamagedFileAside(FilePath(), problem, outcome) != 0) {
             clear();
             return Result::Failed;

@@ -8,6 +8,7 @@
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -85,7 +86,8 @@ int PrepareMetadataFile(CryptEngine& engine, const QString& file, const QString&
         // made anew.
         return SetDamagedFileAside(
             file, NotARegularFile(file),
-            QStringLiteral("このフォルダーの内容の記録は、暗号ファイルから作り直します。"));
+            Tr("The record of this folder's contents will be made again from the encrypted files.",
+               "このフォルダーの内容の記録は、暗号ファイルから作り直します。"));
     }
     if (st.st_size % MetadataCipherBlock != 0) {
         qWarning().noquote() << QStringLiteral("%1 was cut short (%2 bytes); its records are rebuilt")

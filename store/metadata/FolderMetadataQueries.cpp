@@ -3,6 +3,7 @@
 #include "store/metadata/MetadataFile.h"
 #include "util/EventPump.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
@@ -18,7 +19,6 @@ constexpr int InUseBadRecord = 304;
 constexpr int ScanBadRecord = 305;
 
 constexpr int ListedPaths = 10;
-const QString MoreMark = QStringLiteral("　：");
 
 // Counts one finding and lists its path while there are at most ten, then marks that more follow.
 void countFinding(int* count, QString* list, const QString& path)
@@ -27,7 +27,7 @@ void countFinding(int* count, QString* list, const QString& path)
     if (*count <= ListedPaths) {
         *list += path + QLatin1Char('\n');
     } else if (*count == ListedPaths + 1) {
-        *list += MoreMark;
+        *list += Tr("  ...", "　：");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "store/working/AreaFolders.h"
 #include "store/working/WorkingAreaNames.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PathText.h"
@@ -75,7 +76,7 @@ QString MetadataLocation::MetadataFolderOf(const QString& folder) const
         return NoLocation();
     }
     if (DirectoryExists(location) != 0 && CreatePrivateFolderTree(location, &error) != 0) {
-        showError(MsgA(307) + error + QStringLiteral("　\n\n") + shown(location));
+        showError(MsgA(307) + error + Tr("\n\n", "　\n\n") + shown(location));
         return NoLocation();
     }
     return location;

@@ -7,6 +7,7 @@
 #include "store/settings/ProfileFile.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -98,8 +99,9 @@ int EnsureSettingsFile(const QString& dataFolder)
     // A link or a folder in the file's place is never read through nor written into: it is set
     // aside and the settings start afresh.
     const QString problem = NotARegularFile(path);
-    if (!problem.isEmpty() &&
-        SetDamagedFileAside(path, problem, QStringLiteral("設定を初期値に戻して起動します。")) != 0) {
+    if (!problem.isEmpty() && SetDamagedFileAside(path, problem,
+                                                  Tr("Kurabox starts with the default settings.",
+                                                     "設定を初期値に戻して起動します。")) != 0) {
         return Result::Failed;
     }
     if (SettingsFileExists(dataFolder) == 0) {

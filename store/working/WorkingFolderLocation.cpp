@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
@@ -85,8 +86,9 @@ int ChooseWorkingFolder(const RegisteredFolderTable& table, const QString& curre
         return Result::Failed;
     }
     QString folder;
-    if (PromptService::instance().BrowseForFolder(MsgA(327), current, QStringLiteral("作業用フォルダー指定"),
-                                                  QString(), BrowserDefaultMode, &folder) != 0) {
+    if (PromptService::instance().BrowseForFolder(MsgA(327), current,
+                                                  Tr("Working Folder", "作業用フォルダー指定"), QString(),
+                                                  BrowserDefaultMode, &folder) != 0) {
         return Result::Failed;
     }
     if (const int rc = CheckWorkingFolderLocation(folder)) {

@@ -1,7 +1,10 @@
 #include "util/ErrorText.h"
 
+#include "support/FixedLanguage.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -100,6 +103,25 @@ TEST(ErrorTextTest, ErrnoTextKnowsEveryListedConstant)
         texts.insert(text.mid(text.indexOf(QChar(0xFF1A)) + 1));
     }
     EXPECT_EQ(texts.size(), std::size(known));
+}
+
+TEST(ErrorTextTest, EnglishTextsFollowTheLanguage)
+{
+    const FixedLanguage english(TextLanguage::English);
+    EXPECT_EQ(FileExceptionText(FileErrorCause::AccessDenied), QStringLiteral("Error detail: Access denied"));
+    EXPECT_EQ(FileExceptionText(static_cast<FileErrorCause>(15)),
+              QStringLiteral("Error detail: Unknown error"));
+    EXPECT_EQ(ErrnoText(ENOENT), QStringLiteral("Error detail (errno 2): No such file or directory"));
+    EXPECT_EQ(ErrnoText(80), QStringLiteral("Error detail (errno 80): Unknown error"));
+    std::set<QString> texts;
+    for (int cause = 0; cause <= 14; ++cause) {
+        const QString text = FileExceptionText(static_cast<FileErrorCause>(cause));
+        EXPECT_FALSE(text.endsWith(QLatin1String("Unknown error"))) << cause;
+        EXPECT_TRUE(std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            << cause;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), 15u);
 }
 
 TEST(ErrorTextTest, SystemErrorTextComesFromTheSystem)

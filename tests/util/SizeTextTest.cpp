@@ -1,5 +1,7 @@
 #include "util/SizeText.h"
 
+#include "support/FixedLanguage.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -41,6 +43,14 @@ TEST(SizeTextTest, PicksUnitAndPrecision)
         SCOPED_TRACE(testing::Message() << "row " << (&c - std::data(cases)));
         EXPECT_EQ(SizeText(c.size), QString::fromUtf8(c.expected)) << c.size;
     }
+}
+
+TEST(SizeTextTest, BytesReadInTheLanguageInUse)
+{
+    const FixedLanguage english(TextLanguage::English);
+    EXPECT_EQ(SizeText(0), QStringLiteral("0 bytes"));
+    EXPECT_EQ(SizeText(512), QStringLiteral("512 bytes"));
+    EXPECT_EQ(SizeText(1536), QStringLiteral("1.50KB"));
 }
 
 TEST(SizeTextTest, KbColumnRoundsUpGroupsAndAligns)

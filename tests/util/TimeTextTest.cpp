@@ -1,5 +1,7 @@
 #include "util/TimeText.h"
 
+#include "support/FixedLanguage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,6 +150,9 @@ TEST(LocalTimeTextTest, PadsEveryFieldButTheYear)
     const QDateTime time(QDate(2024, 1, 31), QTime(9, 5, 7), Qt::LocalTime);
     EXPECT_EQ(LocalTimeText(time), QString::fromUtf8("2024年01月31日09:05:07"));
     EXPECT_EQ(LocalTimeText(QDateTime()), QString());
+
+    const FixedLanguage english(TextLanguage::English);
+    EXPECT_EQ(LocalTimeText(time), QStringLiteral("2024-01-31 09:05:07"));
 }
 
 TEST(CompactTimeTextTest, SplitsFourteenDigits)

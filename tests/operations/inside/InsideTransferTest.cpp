@@ -10,6 +10,7 @@
 #include "store/metadata/EntryRecord.h"
 #include "store/working/StoreAreas.h"
 #include "store/working/WorkingCopyPaths.h"
+#include "support/FixedLanguage.h"
 #include "util/MessageText.h"
 
 #include <QDirIterator>
@@ -375,6 +376,14 @@ TEST_F(InsideTransferTest, HistoryKeepsTheLastTenRevertibleRecords)
     }
     EXPECT_EQ(UndoHistory::StatusPrompt(&three), QStringLiteral("元に戻す - 'a' を含む3個の削除"));
     EXPECT_EQ(UndoHistory::MenuText(nullptr), QStringLiteral("元に戻す(&U)\tCtrl+Z"));
+
+    const FixedLanguage english(TextLanguage::English);
+    EXPECT_EQ(UndoHistory::StatusPrompt(&three), QStringLiteral("Undo - Delete: 3 items including 'a'"));
+    EXPECT_EQ(UndoHistory::MenuText(&three), QStringLiteral("&Undo Delete\tCtrl+Z"));
+    UndoRecord renamed;
+    renamed.kind = UndoRecord::Rename;
+    renamed.items.append({{}, {}, {}, QStringLiteral("a%1"), QStringLiteral("b")});
+    EXPECT_EQ(UndoHistory::StatusPrompt(&renamed), QStringLiteral("Undo - Rename: 'a%1' to 'b'"));
 }
 
 // New files are encrypted at once under the first free name; no plain copy stays behind.
