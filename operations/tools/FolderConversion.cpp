@@ -8,6 +8,7 @@
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataListing.h"
 #include "util/EventPump.h"
+#include "util/LanguageText.h"
 #include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/ResultCodes.h"
@@ -60,10 +61,14 @@ int FolderConversion::Run(const QString& root)
         return Result::Failed;
     }
     const QString question =
-        QStringLiteral("この暗号フォルダーのすべての暗号ファイルを新しい暗号形式に変換します。\n"
-                       "新しい形式では、パスワードから鍵を作る計算が重くなり、内容の改ざんも検出されます。"
-                       "変換したファイルは、この版より前のプログラムでは開けません。\n"
-                       "途中で中止しても、もう一度実行すると続きから変換します。\n\nよろしいですか？") +
+        Tr("Every encrypted file of this encrypted folder will be converted to the new format.\n"
+           "In the new format, keys take far more work to guess from a password, and any change to a "
+           "file's content is detected. Converted files cannot be opened by earlier versions of the "
+           "program.\nIf you stop, running the command again goes on where it stopped.\n\nConvert now?",
+           "この暗号フォルダーのすべての暗号ファイルを新しい暗号形式に変換します。\n"
+           "新しい形式では、パスワードから鍵を作る計算が重くなり、内容の改ざんも検出されます。"
+           "変換したファイルは、この版より前のプログラムでは開けません。\n"
+           "途中で中止しても、もう一度実行すると続きから変換します。\n\nよろしいですか？") +
         shownRoot(root);
     if (ShowMessage(question, MessageStyle::question()) != MsgButton::Yes) {
         return Result::Cancelled;
@@ -130,9 +135,12 @@ int FolderConversion::Run(const QString& root)
     if (stopped) {
         return Result::Cancelled;
     }
-    QString text = QStringLiteral("%1 個の暗号ファイルを新しい暗号形式に変換しました。").arg(m_converted);
+    QString text = Tr("%1 encrypted files were converted to the new format.",
+                      "%1 個の暗号ファイルを新しい暗号形式に変換しました。")
+                       .arg(m_converted);
     if (m_skipped > 0) {
-        text += QStringLiteral("\n別のパスワードのファイルや読めないファイルなど %1 個は変換していません。")
+        text += Tr("\n%1 files were left as they are: files of another password, unreadable files or links.",
+                   "\n別のパスワードのファイルや読めないファイルなど %1 個は変換していません。")
                     .arg(m_skipped);
     }
     ShowMessage(text + shownRoot(root), MessageStyle::information());
