@@ -59,7 +59,8 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheFileAndSavesEveryKeyInOrder)
                              "[Action]\r\nAngoOutNameMode=0\r\nReturnAngoMsgFlg=1\r\n"
                              "ExecProcEndWaitFlg=1\r\nReadOnlyMsgDispFlg=1\r\n"
                              "UsbAutoKaijyoFlg=0\r\nProcEndMsgFlg=1\r\nOutReadOnlyFlg=1\r\n"
-                             "DandDDecryFlg=1\r\nOutsideReWriteSkipFlg=0\r\nOutsideDDMoveFlg=-4\r\n"));
+                             "DandDDecryFlg=1\r\nOutsideReWriteSkipFlg=0\r\nOutsideDDMoveFlg=-4\r\n"
+                             "NewFolderFormat2Flg=0\r\n"));
 
     SettingsRecord next;
     ASSERT_EQ(LoadSettingsAtStartup(next, folder, &firstStart), 0);
