@@ -1,11 +1,13 @@
 // The verifier thread follows the writer: it takes only what the writer has reported written,
 // and keeps back the last cipher block until the body is complete, because only then is it
-// known how many of its bytes are fill.
+// known how many of its bytes are fill. In the strong format it keeps back the last whole chunk
+// instead: only the end of the body tells whether that chunk must carry the final tag.
 
 #include "engine/BodyVerifier.h"
 
 #include "engine/ContainerCrypt.h"
 #include "engine/NamedThread.h"
+#include "engine/SealedBody.h"
 #include "util/EventPump.h"
 #include "util/SecureWipe.h"
 
@@ -56,6 +58,13 @@ public:
                   EVP_DecryptInit_ex(m_cipher, EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) == 1 &&
                   EVP_CIPHER_CTX_set_padding(m_cipher, 0) == 1 && inflateInit(&m_z) == Z_OK;
     }
+    // The strong format's body: nothing to decipher before the chunks are opened.
+    explicit BodyCheck(int source)
+        : m_cipher(nullptr), m_source(source), m_plain(ChunkSize), m_inflated(ChunkSize),
+          m_original(ChunkSize)
+    {
+        m_ready = inflateInit(&m_z) == Z_OK;
+    }
     ~BodyCheck()
     {
         inflateEnd(&m_z);
@@ -69,16 +78,34 @@ public:
     bool take(const unsigned char* enciphered, int length, int fill)
     {
         int deciphered = 0;
-        if (!m_ready || fill > length ||
+        if (!m_ready || !m_cipher || fill > length ||
             EVP_DecryptUpdate(m_cipher, m_plain.data(), &deciphered, enciphered, length) != 1 ||
             deciphered != length) {
             return false;
         }
+        return takePlain(m_plain.data(), length - fill);
+    }
+
+    // One sealed chunk of the strong format, opened by `opener`; `last` when the body ends with it.
+    bool takeSealed(BodyOpener& opener, const unsigned char* sealed, std::size_t length, bool last)
+    {
+        std::size_t opened = 0;
+        return m_ready && opener.ready() && length <= m_plain.size() + StrongFormat::ChunkOverhead &&
+               opener.open(sealed, length, last, m_plain.data(), &opened) == BodyOpener::Result::Opened &&
+               takePlain(m_plain.data(), int(opened));
+    }
+
+    bool complete(qint64 plainSize) const { return m_ended && m_produced == plainSize; }
+
+private:
+    // Inflates plain stream bytes and compares what comes out with the source.
+    bool takePlain(unsigned char* stream, int length)
+    {
         if (m_ended) {
-            return length == fill; // nothing may follow the end of the stream
+            return length == 0; // nothing may follow the end of the stream
         }
-        m_z.next_in = m_plain.data();
-        m_z.avail_in = uInt(length - fill);
+        m_z.next_in = stream;
+        m_z.avail_in = uInt(length);
         do {
             m_z.next_out = m_inflated.data();
             m_z.avail_out = ChunkSize;
@@ -101,9 +128,6 @@ public:
         return true;
     }
 
-    bool complete(qint64 plainSize) const { return m_ended && m_produced == plainSize; }
-
-private:
     bool matchesSource(qint64 length)
     {
         if (!readAt(m_source, m_original.data(), length, m_produced) ||
@@ -134,6 +158,10 @@ struct BodyVerifier::State
     AesKey key;
     AesIv iv;
     int source;
+    // The strong format: its key, plain chunk size and stream header; chunkSize 0 otherwise.
+    StrongKey::Key strongKey{};
+    std::uint32_t chunkSize = 0;
+    std::array<std::uint8_t, StrongFormat::StreamHeaderSize> streamHeader{};
 
     std::mutex mutex;
     std::condition_variable progressed; // the writer moved on, finished or stopped us
@@ -149,9 +177,13 @@ struct BodyVerifier::State
     std::thread thread;
 
     bool check();
+    bool checkSealed();
+    // Waits until more than `done` + `heldBack` bytes are written or the body is complete; tells
+    // how far the check may read now, and whether that is the end. False when stopped.
+    bool waitBeyond(qint64 done, qint64 heldBack, qint64* limit, bool* last);
     void run()
     {
-        const bool ok = check();
+        const bool ok = chunkSize > 0 ? checkSealed() : check();
         {
             std::lock_guard<std::mutex> lock(mutex);
             result = ok;
@@ -161,6 +193,18 @@ struct BodyVerifier::State
     }
 };
 
+bool BodyVerifier::State::waitBeyond(qint64 done, qint64 heldBack, qint64* limit, bool* last)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    progressed.wait(lock, [&] { return stopped || finished || written - heldBack > done; });
+    if (stopped) {
+        return false;
+    }
+    *last = finished;
+    *limit = finished ? total : written - heldBack;
+    return true;
+}
+
 bool BodyVerifier::State::check()
 {
     BodyCheck body(key, iv, source);
@@ -169,14 +213,8 @@ bool BodyVerifier::State::check()
     for (;;) {
         qint64 limit = 0;
         bool last = false;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            progressed.wait(lock, [&] { return stopped || finished || written - HeldBack > done; });
-            if (stopped) {
-                return false;
-            }
-            last = finished;
-            limit = finished ? total : written - HeldBack;
+        if (!waitBeyond(done, HeldBack, &limit, &last)) {
+            return false;
         }
         if (done >= limit) {
             return last && done == limit && body.complete(plainSize);
@@ -192,9 +230,53 @@ bool BodyVerifier::State::check()
     }
 }
 
+bool BodyVerifier::State::checkSealed()
+{
+    BodyCheck body(source);
+    BodyOpener opener(strongKey, chunkSize, streamHeader);
+    const qint64 sealedChunk = qint64(chunkSize) + StrongFormat::ChunkOverhead;
+    std::vector<unsigned char> sealed(static_cast<std::size_t>(sealedChunk));
+    qint64 done = 0;
+    for (;;) {
+        qint64 limit = 0;
+        bool last = false;
+        // A whole chunk is taken once something follows it; the last one only at the end.
+        if (!waitBeyond(done, sealedChunk, &limit, &last)) {
+            return false;
+        }
+        if (!last) {
+            limit += sealedChunk;
+        }
+        if (done >= limit) {
+            return last && done == limit && body.complete(plainSize);
+        }
+        const std::size_t length = opener.nextChunkLength(limit - done);
+        if (length == 0 || (!last && qint64(length) < sealedChunk) ||
+            !readAt(container, sealed.data(), qint64(length), bodyOffset + done)) {
+            return false;
+        }
+        done += qint64(length);
+        if (!body.takeSealed(opener, sealed.data(), length, last && done == limit)) {
+            return false;
+        }
+    }
+}
+
 BodyVerifier::BodyVerifier(int container, qint64 bodyOffset, const AesKey& key, const AesIv& iv, int source)
     : m_state(new State{container, bodyOffset, key, iv, source})
 {
+    m_state->thread = StartNamedThread("kbx-verify", [state = m_state.get()] { state->run(); });
+}
+
+BodyVerifier::BodyVerifier(int container, qint64 bodyOffset, const StrongKey::Key& key,
+                           std::uint32_t chunkSize,
+                           const std::array<std::uint8_t, StrongFormat::StreamHeaderSize>& streamHeader,
+                           int source)
+    : m_state(new State{container, bodyOffset, {}, {}, source})
+{
+    m_state->strongKey = key;
+    m_state->chunkSize = chunkSize;
+    m_state->streamHeader = streamHeader;
     m_state->thread = StartNamedThread("kbx-verify", [state = m_state.get()] { state->run(); });
 }
 
@@ -208,6 +290,7 @@ BodyVerifier::~BodyVerifier()
     m_state->thread.join();
     SecureWipe(m_state->key.data(), m_state->key.size());
     SecureWipe(m_state->iv.data(), m_state->iv.size());
+    SecureWipe(m_state->strongKey.data(), m_state->strongKey.size());
 }
 
 void BodyVerifier::written(qint64 bodyBytes)

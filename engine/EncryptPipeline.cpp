@@ -3,8 +3,8 @@
 // strong format writes its header and sealed metadata first (nothing in them waits for the
 // body) and seals the body chunk by chunk instead. A large file is deflated on
 // several threads into the same kind of zlib stream; the body is enciphered and written on the
-// calling thread either way, as one CBC chain in order. Such a body is also checked while it is
-// written, by a verifier that reads back each chunk once it is on disk.
+// calling thread either way, as one CBC chain in order (or sealed chunk by chunk). Such a body is
+// also checked while it is written, by a verifier that reads back each chunk once it is on disk.
 
 #include "engine/BodyVerifier.h"
 #include "engine/ContainerCrypt.h"
@@ -75,6 +75,9 @@ private:
     int runStrong(const StrongKey::Params& params, const QString& hint, const QString& plainName,
                   const Source& source, qint64* written);
     int writeSealed(const unsigned char* sealed, std::size_t length);
+    bool compressesInParallel(qint64 plainSize) const;
+    // Hands the check that followed the writer to the verification after the write.
+    void recordFollowedBody(bool matched, qint64 plainSize);
     int encipherField(QByteArray* field, const QString& slot, int failureMessage);
     int compressBody(qint64 plainSize);
     int compressSerially(qint64 plainSize);
@@ -200,7 +203,8 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
         ShowEngineError(MsgA(357));
         return Result::Failed;
     }
-    StrongKey::Key key{};
+    StrongKey::HeldKey held;
+    StrongKey::Key& key = held.bytes;
     if (m_engine.StrongKeyFor(m_slot, params, &key) != 0) {
         return Result::Failed;
     }
@@ -221,7 +225,6 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
                                      source.modified, source.tail, plainName});
     const QByteArray sealedMetadata = StrongFormat::SealMetadata(metadata, image, header.metaNonce, key);
     SecureWipe(metadata);
-    SecureWipe(key.data(), key.size());
 
     if (m_engine.BeginChain(Direction::Encipher, CryptEngine::IntrinsicSlotName) != 0 ||
         m_engine.ContinueChain(Direction::Encipher, image.data(), image.size()) != 0) {
@@ -237,6 +240,10 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
         return Result::ReadError;
     }
     m_bodyOffset = ContainerFormat::HeaderSize + sealedMetadata.size();
+    if (compressesInParallel(source.plainSize)) {
+        m_verifier = std::make_unique<BodyVerifier>(m_target, m_bodyOffset, key, ChunkSize,
+                                                    header.streamHeader, m_source);
+    }
     if (const int rc = compressBody(source.plainSize)) {
         return rc;
     }
@@ -244,6 +251,10 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
             return writeSealed(sealed, length);
         })) {
         return rc;
+    }
+    if (m_verifier) {
+        // Only now is the final chunk written.
+        recordFollowedBody(m_verifier->finish(m_bodyBytes, 0, source.plainSize), source.plainSize);
     }
     *written = m_bodyOffset + m_bodyBytes;
     return 0;
@@ -255,16 +266,31 @@ int EncryptStreamRun::writeSealed(const unsigned char* sealed, std::size_t lengt
         return Result::WriteError;
     }
     m_bodyBytes += qint64(length);
+    if (m_verifier) {
+        m_verifier->written(m_bodyBytes);
+    }
     return 0;
 }
 
 int EncryptStreamRun::compressBody(qint64 plainSize)
 {
-    const int workers = m_crypt.compressionThreads();
-    if (workers > 1 && plainSize >= ParallelThreshold) {
-        return compressInParallel(plainSize, workers);
+    if (compressesInParallel(plainSize)) {
+        return compressInParallel(plainSize, m_crypt.compressionThreads());
     }
     return compressSerially(plainSize);
+}
+
+bool EncryptStreamRun::compressesInParallel(qint64 plainSize) const
+{
+    return m_crypt.compressionThreads() > 1 && plainSize >= ParallelThreshold;
+}
+
+void EncryptStreamRun::recordFollowedBody(bool matched, qint64 plainSize)
+{
+    m_crypt.m_followedBody =
+        matched ? ContainerCrypt::FollowedBody::Matched : ContainerCrypt::FollowedBody::Differed;
+    m_crypt.m_followedPlainSize = plainSize;
+    m_crypt.m_followedFillCount = m_fillCount;
 }
 
 int EncryptStreamRun::compressInParallel(qint64 plainSize, int workers)
@@ -287,14 +313,10 @@ int EncryptStreamRun::compressInParallel(qint64 plainSize, int workers)
     if (const int rc = finishBody(bytesRead, plainSize)) {
         return rc;
     }
-    if (!m_verifier) {
-        return Result::Ok;
+    // The strong body's check ends after its final chunk, which runStrong writes.
+    if (m_verifier && !m_sealer) {
+        recordFollowedBody(m_verifier->finish(m_bodyBytes, m_fillCount, plainSize), plainSize);
     }
-    const bool matched = m_verifier->finish(m_bodyBytes, m_fillCount, plainSize);
-    m_crypt.m_followedBody =
-        matched ? ContainerCrypt::FollowedBody::Matched : ContainerCrypt::FollowedBody::Differed;
-    m_crypt.m_followedPlainSize = plainSize;
-    m_crypt.m_followedFillCount = m_fillCount;
     return Result::Ok;
 }
 

@@ -1,11 +1,14 @@
 #include "engine/StrongFormat.h"
 
+#include "engine/BodyVerifier.h"
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerFormat.h"
+#include "engine/PosixFile.h"
 #include "store/catalogue/EngineStartup.h"
 #include "store/catalogue/MessageCatalogue.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
+#include "support/ThreadCount.h"
 #include "util/MainWindowServices.h"
 
 #include <QDir>
@@ -119,6 +122,65 @@ TEST_F(StrongFormatTest, RoundTripsAndDescribesItself)
     EXPECT_TRUE(info.plainName.isEmpty());
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join('|').toStdString();
     EXPECT_EQ(entries(), QStringList{QStringLiteral("c.kbxf")});
+}
+
+// The check that follows the writer of a large file opens every chunk as it lands on disk: it
+// passes a body only with the right key, against its own source and size, and only when the body
+// ends with the final chunk; dropped unfinished, it leaves no thread.
+TEST_F(StrongFormatTest, BodyCheckWhileWritingFindsWhatDiffers)
+{
+    const QByteArray data = RandomTestBytes(700000, 11);
+    m_crypt.setCompressionThreads(1); // written and verified the whole-read way
+    const QString container = encrypt(data, QStringLiteral("p.bin"), QStringLiteral("c.kbxf"));
+    const QByteArray file = ReadTestFile(container);
+    StrongFormat::Header header;
+    ASSERT_TRUE(StrongFormat::ParseHeaderImage(plainImage(file), &header));
+    StrongKey::Key key{};
+    ASSERT_EQ(m_engine.StrongKeyFor(Folder, header.params, &key), 0);
+    StrongKey::Key otherKey = key;
+    otherKey[0] ^= 1;
+    const qint64 bodyOffset = Header + header.metadataLength;
+    const qint64 body = file.size() - bodyOffset;
+    ASSERT_GT(body, 5 * SealedChunk);
+    const qint64 lastChunk = body % SealedChunk == 0 ? SealedChunk : body % SealedChunk;
+    QByteArray changed = data;
+    changed[600000] = char(changed[600000] ^ 1);
+    WriteTestFile(path(QStringLiteral("changed.bin")), changed);
+
+    const struct
+    {
+        const char* name;
+        const char* source;
+        const StrongKey::Key* key;
+        qint64 body;
+        qint64 plainSize;
+        bool matches;
+    } cases[] = {
+        {"the source", "in/p.bin", &key, body, data.size(), true},
+        {"a changed byte", "changed.bin", &key, body, data.size(), false},
+        {"another size", "in/p.bin", &key, body, data.size() - 1, false},
+        {"another key", "in/p.bin", &otherKey, body, data.size(), false},
+        {"the final chunk missing", "in/p.bin", &key, body - lastChunk, data.size(), false},
+        {"cut inside the final chunk", "in/p.bin", &key, body - 5, data.size(), false},
+    };
+    PosixFile in;
+    ASSERT_TRUE(in.openForReading(container));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PosixFile source;
+        ASSERT_TRUE(source.openForReading(path(QString::fromLatin1(c.source))));
+        BodyVerifier verifier(in.fd(), bodyOffset, *c.key, header.chunkSize, header.streamHeader,
+                              source.fd());
+        for (qint64 written = SealedChunk; written < c.body; written += SealedChunk) {
+            verifier.written(written); // as the writer reports each chunk
+        }
+        EXPECT_EQ(verifier.finish(c.body, 0, c.plainSize), c.matches);
+    }
+    {
+        BodyVerifier dropped(in.fd(), bodyOffset, key, header.chunkSize, header.streamHeader, in.fd());
+        dropped.written(2 * SealedChunk);
+    }
+    EXPECT_EQ(EngineThreadCount(), 0);
 }
 
 // Whatever is changed, moved, cut or brought in from another container is refused, nothing is
