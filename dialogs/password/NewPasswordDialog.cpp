@@ -150,7 +150,7 @@ void NewPasswordDialog::onOk()
     }
     password = typed;
     hint = typedHint;
-    strongFormat = offerStrongFormat && m_strongFormat->isChecked();
+    strongFormat = mode == 3 && offerStrongFormat && m_strongFormat->isChecked();
     accept();
 }
 

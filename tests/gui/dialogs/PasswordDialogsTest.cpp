@@ -9,7 +9,9 @@
 #include "util/PasswordRules.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -185,5 +187,59 @@ TEST_F(PasswordDialogsTest, TextPutInThroughTheAccessibilityInterfaceCounts)
         EXPECT_EQ(dialog.name, QStringLiteral("取引先用"));
         EXPECT_EQ(dialog.password, QStringLiteral("Vendor-pass7"));
         EXPECT_EQ(dialog.hint, QStringLiteral("取引先"));
+    }
+}
+
+// The option of the strong format shows only where registration offers it, starts as the settings
+// say, and what the user leaves ticked is what OK reports; a dialog that does not offer it never
+// reports it chosen, however it was preset.
+TEST_F(PasswordDialogsTest, StrongFormatOptionIsShownWhereOfferedAndReportsTheChoice)
+{
+    const struct
+    {
+        const char* name;
+        int mode;
+        bool offered;
+        bool preset;
+        bool clicked;
+        bool shown;
+        bool chosen;
+    } cases[] = {
+        {"offered, left off", 3, true, false, false, true, false},
+        {"offered, ticked by the user", 3, true, false, true, true, true},
+        {"offered, preset by the settings", 3, true, true, false, true, true},
+        {"offered, preset and unticked", 3, true, true, true, true, false},
+        {"not offered", 3, false, true, false, false, false},
+        {"administrator password", 4, true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewPasswordDialog dialog;
+        dialog.mode = c.mode;
+        dialog.folderPath = QStringLiteral("/home/user/金庫");
+        dialog.offerStrongFormat = c.offered;
+        dialog.strongFormat = c.preset;
+        ASSERT_TRUE(dialog.prepare());
+        auto* option = dialog.findChild<QCheckBox*>(QStringLiteral("strongFormat"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("strongFormatNote"));
+        ASSERT_NE(option, nullptr);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(!option->isHidden(), c.shown);
+        EXPECT_EQ(!note->isHidden(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(option->isChecked(), c.preset);
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(option)->text(QAccessible::Name).isEmpty());
+            EXPECT_FALSE(option->accessibleDescription().isEmpty());
+        }
+        if (c.clicked) {
+            option->click();
+        }
+        messages.clear();
+        messages.script({MsgButton::Yes});
+        type(&dialog, "password", QStringLiteral("Abcdefgh1234!"));
+        type(&dialog, "confirm", QStringLiteral("Abcdefgh1234!"));
+        pressOk(&dialog);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(dialog.strongFormat, c.chosen);
     }
 }
