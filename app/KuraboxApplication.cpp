@@ -7,7 +7,9 @@
 #include "platform/Platform.h"
 #include "store/datafiles/DataFolder.h"
 #include "store/settings/SettingsFile.h"
+#include "util/DisplayLanguage.h"
 #include "util/FileQueries.h"
+#include "util/LanguageText.h"
 #include "util/StringTable.h"
 
 #include <QIcon>
@@ -33,7 +35,12 @@ KuraboxApplication::KuraboxApplication(int& argc, char** argv)
     : QApplication(argc, argv), m_instance(SingleInstance::WindowLockName),
       m_messages(std::make_unique<MessageBoxService>()), m_prompts(std::make_unique<DialogPromptService>())
 {
-    InstallQtJapanese(*this);
+    // The language set in the settings sheet goes before the desktop's, and is fixed before any
+    // text is loaded or shown.
+    FixLanguageFromSettings(DataFolderPath());
+    if (JapaneseInUse()) {
+        InstallQtJapanese(*this);
+    }
     setApplicationName(LoadText(ProductNameString));
     setApplicationVersion(QStringLiteral(KURABOX_VERSION));
     setDesktopFileName(QStringLiteral("kurabox"));
@@ -65,7 +72,7 @@ int KuraboxApplication::InitInstance()
 {
     const QString product = LoadText(ProductNameString);
     if (!m_instance.acquire()) {
-        ShowMessage(product + QStringLiteral("は、既に起動しています　"),
+        ShowMessage(product + Tr(" is already running.", "は、既に起動しています　"),
                     {MsgIcon::None, MsgButtons::Ok, MsgButton::Ok});
         return 0;
     }

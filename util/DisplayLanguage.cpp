@@ -55,6 +55,15 @@ void SetLanguageInUse(TextLanguage language)
     g_decided.store(encode(language));
 }
 
+bool LanguageOfSetting(int setting, TextLanguage* language)
+{
+    if (setting != 1 && setting != 2) {
+        return false;
+    }
+    *language = setting == 1 ? TextLanguage::Japanese : TextLanguage::English;
+    return true;
+}
+
 const char* LanguageCode(TextLanguage language)
 {
     return language == TextLanguage::Japanese ? "ja" : "en";

@@ -29,5 +29,9 @@ bool JapaneseInUse();
 // or any catalogue is loaded.
 void SetLanguageInUse(TextLanguage language);
 
+// The language a program's setting fixes: 1 Japanese, 2 English; any other value leaves the
+// choice to the environment and returns false.
+bool LanguageOfSetting(int setting, TextLanguage* language);
+
 // The short code of a language as settings and file names spell it: "ja" or "en".
 const char* LanguageCode(TextLanguage language);

@@ -38,6 +38,12 @@ void CheckBoxPage::store(SettingsRecord& record) const
     }
 }
 
+void CheckBoxPage::addBelowBoxes(QLayout* row)
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertLayout(column->count() - 1, row); // above the closing stretch
+}
+
 QCheckBox* CheckBoxPage::boxOf(const char* key) const
 {
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLayout;
 
 // A page of the settings sheet made of check boxes, each bound to one integer key of the
 // settings record. A box is ticked when its key is 1 and stores 1 or 0; an inverted box is
@@ -23,16 +24,19 @@ public:
     };
 
     CheckBoxPage(const QString& title, const QList<Binding>& bindings, QWidget* parent = nullptr);
+    virtual ~CheckBoxPage() = default;
 
     QString title() const { return m_title; }
     // Sets the boxes from the record; from then on the page counts as shown.
-    void load(const SettingsRecord& record);
+    virtual void load(const SettingsRecord& record);
     bool isLoaded() const { return m_loaded; }
     // Sets each bound key from its box; nothing when the page was never shown.
-    void store(SettingsRecord& record) const;
+    virtual void store(SettingsRecord& record) const;
 
 protected:
     QCheckBox* boxOf(const char* key) const;
+    // Adds a control of a page's own below the check boxes.
+    void addBelowBoxes(QLayout* row);
     // The record as it was when the page was shown.
     const SettingsRecord& loaded() const { return m_record; }
 

@@ -5,6 +5,7 @@
 #include "store/datafiles/WholeFileSave.h"
 #include "store/settings/DecimalText.h"
 #include "store/settings/ProfileFile.h"
+#include "util/DisplayLanguage.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
@@ -26,7 +27,7 @@ struct IntegerKey
 };
 
 // Every integer key in file order; "VL" in [Base] comes before them.
-constexpr std::array<IntegerKey, 24> IntegerKeys = {{
+constexpr std::array<IntegerKey, 25> IntegerKeys = {{
     {"Disp", "DispMode", &SettingsRecord::DispMode},
     {"Disp", "TitleMode", &SettingsRecord::TitleMode},
     {"Disp", "SizeMfMax", &SettingsRecord::SizeMfMax},
@@ -40,6 +41,7 @@ constexpr std::array<IntegerKey, 24> IntegerKeys = {{
     {"Disp", "Lv1WidthSr", &SettingsRecord::Lv1WidthSr},
     {"Disp", "Lv1WidthMt", &SettingsRecord::Lv1WidthMt},
     {"Disp", "Lv1WidthAt", &SettingsRecord::Lv1WidthAt},
+    {"Disp", "DispLanguage", &SettingsRecord::DispLanguage},
     {"Action", "AngoOutNameMode", &SettingsRecord::AngoOutNameMode},
     {"Action", "ReturnAngoMsgFlg", &SettingsRecord::ReturnAngoMsgFlg},
     {"Action", "ExecProcEndWaitFlg", &SettingsRecord::ExecProcEndWaitFlg},
@@ -124,6 +126,18 @@ int SettingsFileExists(const QString& dataFolder)
 int HideSettingsFile(const QString& dataFolder)
 {
     return SetAttributeBits(SettingsFilePath(dataFolder), FileAttribute::Hidden, false);
+}
+
+bool FixLanguageFromSettings(const QString& dataFolder)
+{
+    SettingsRecord record;
+    TextLanguage chosen;
+    if (SettingsFileExists(dataFolder) != 0 || LoadSettings(record, dataFolder) != 0 ||
+        !LanguageOfSetting(record.DispLanguage, &chosen)) {
+        return false;
+    }
+    SetLanguageInUse(chosen);
+    return true;
 }
 
 int LoadSettingsAtStartup(SettingsRecord& record, const QString& dataFolder, bool* firstStart)

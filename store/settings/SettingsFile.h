@@ -22,6 +22,7 @@ struct SettingsRecord
     int Lv1WidthSr = 130;
     int Lv1WidthMt = 140;
     int Lv1WidthAt = 140;
+    int DispLanguage = 0; // 0: the desktop's language, 1: Japanese, 2: English
     // [Action]
     int AngoOutNameMode = 0;
     int ReturnAngoMsgFlg = 1;
@@ -56,6 +57,11 @@ int SettingsFileExists(const QString& dataFolder);
 // Gives the file the hidden attribute; on Linux it has no counterpart and the file stays as it
 // is. Returns 0, or -1 when the file is missing.
 int HideSettingsFile(const QString& dataFolder);
+
+// Start-up, before any text is loaded: fixes the language of the program's texts when the
+// settings file chooses one (DispLanguage 1 or 2); otherwise the environment's stays. Reads only.
+// Returns true when the file fixed it.
+bool FixLanguageFromSettings(const QString& dataFolder);
 
 // Start-up: creates the data folder, notes whether the file was missing (the first
 // start), creates it, loads it and refuses a file written by a newer version (A-592

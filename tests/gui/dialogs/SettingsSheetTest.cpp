@@ -13,7 +13,9 @@
 #include "support/TestFiles.h"
 #include "util/ResultCodes.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
@@ -159,6 +161,53 @@ TEST_F(SettingsSheetTest, EachBoxWritesOnlyItsKeyAndOkSavesAtOnce)
         }
         // Put back for the next row.
         store.settings() = SettingsRecord();
+    }
+}
+
+// The language of the program's texts: the list shows the stored choice and OK saves a new one;
+// a value this version does not know shows as the desktop's language and stays unless changed.
+TEST_F(SettingsSheetTest, LanguageChoiceShowsTheStoredOneAndSavesAChange)
+{
+    const struct
+    {
+        const char* name;
+        int stored;
+        int shown;
+        int picked; // -1: left as shown
+        int saved;
+    } cases[] = {
+        {"desktop to English", 0, 0, 2, 2},        {"English to Japanese", 2, 2, 1, 1},
+        {"Japanese to the desktop's", 1, 1, 0, 0}, {"unknown value left alone", 7, 0, -1, 7},
+        {"unknown value replaced", 7, 0, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.settings() = SettingsRecord();
+        store.settings().DispLanguage = c.stored;
+        ASSERT_EQ(
+            runSheet(
+                SettingsDialog::DisplayPage,
+                [&](SettingsDialog* sheet) {
+                    auto* list = control<QComboBox>(sheet, "DispLanguage");
+                    ASSERT_TRUE(list->isVisible());
+                    EXPECT_EQ(list->currentIndex(), c.shown);
+                    EXPECT_EQ(list->count(), 3);
+                    // A screen reader reads the list with its label.
+                    const auto labels =
+                        QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+                    ASSERT_EQ(labels.size(), 1);
+                    EXPECT_TRUE(
+                        labels.first().first->text(QAccessible::Name).startsWith(QStringLiteral("表示言語")));
+                    if (c.picked >= 0) {
+                        list->setCurrentIndex(c.picked);
+                    }
+                }),
+            0);
+        EXPECT_EQ(store.settings().DispLanguage, c.saved);
+        if (c.saved != c.stored) {
+            EXPECT_EQ(savedSettings().DispLanguage, c.saved) << "saved at OK";
+        }
+        EXPECT_TRUE(messages.texts().isEmpty()) << shownMessages();
     }
 }
 

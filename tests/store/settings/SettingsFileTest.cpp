@@ -1,8 +1,10 @@
 #include "store/settings/SettingsFile.h"
 
 #include "store/StoreTestFixture.h"
+#include "support/FixedLanguage.h"
 #include "util/MessageText.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -55,7 +57,7 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheFileAndSavesEveryKeyInOrder)
                              "SizeMfHigh=520\r\nSizeMfWidth=775\r\nSizeTvWidth=333\r\n"
                              "SizeLv2Width=120\r\nExtNonAplFlg=1\r\nLv1WidthTi=270\r\n"
                              "Lv1WidthMs=80\r\nLv1WidthSr=130\r\nLv1WidthMt=140\r\n"
-                             "Lv1WidthAt=140\r\n"
+                             "Lv1WidthAt=140\r\nDispLanguage=0\r\n"
                              "[Action]\r\nAngoOutNameMode=0\r\nReturnAngoMsgFlg=1\r\n"
                              "ExecProcEndWaitFlg=1\r\nReadOnlyMsgDispFlg=1\r\n"
                              "UsbAutoKaijyoFlg=0\r\nProcEndMsgFlg=1\r\nOutReadOnlyFlg=1\r\n"
@@ -68,6 +70,37 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheFileAndSavesEveryKeyInOrder)
     record.VL = SettingsVersion;
     EXPECT_EQ(next, record); // started maximised, with the changed widths
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The language chosen in the settings goes before the environment's; "the desktop's", a value this
+// version does not know, or no file leave the environment's choice.
+TEST_F(SettingsFileTest, LanguageChosenInTheSettingsIsFixedAtStartUp)
+{
+    const struct
+    {
+        const char* name;
+        const char* line; // nullptr: no settings file
+        bool fixed;
+        TextLanguage language;
+    } cases[] = {
+        {"English", "DispLanguage=2", true, TextLanguage::English},
+        {"Japanese", "DispLanguage=1", true, TextLanguage::Japanese},
+        {"the desktop's", "DispLanguage=0", false, TextLanguage::Japanese},
+        {"unknown value", "DispLanguage=9", false, TextLanguage::Japanese},
+        {"key missing", "TitleMode=1", false, TextLanguage::Japanese},
+        {"no file", nullptr, false, TextLanguage::Japanese},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixedLanguage japanese(TextLanguage::Japanese); // what the environment chose here
+        QFile::remove(iniPath());
+        if (c.line) {
+            writeIni(QStringLiteral("[Base]\r\nVL=1.72\r\n[Disp]\r\n") + QLatin1String(c.line) +
+                     QStringLiteral("\r\n"));
+        }
+        EXPECT_EQ(FixLanguageFromSettings(dataFolder()), c.fixed);
+        EXPECT_EQ(LanguageInUse(), c.language);
+    }
 }
 
 TEST_F(SettingsFileTest, NewerVersionStopsStartUp)
