@@ -1,8 +1,10 @@
 // Reading a container back: header, password check, the body deciphered chunk by chunk and
 // inflated. A strong-format container is read the same way, its metadata and every chunk of its
-// body opened (authenticated) before a byte of it is inflated. In verify-only mode nothing is written; the
+// body opened (authenticated) before a byte of it is inflated, the next chunk opened on another
+// thread meanwhile. In verify-only mode nothing is written; the
 // last plain chunk is kept either way so that verification can compare it with the source.
 
+#include "engine/ChunkReadAhead.h"
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerFormat.h"
 #include "engine/EngineMessages.h"
@@ -21,6 +23,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -217,52 +220,40 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
     if (!opener.ready()) {
         return damaged("authentication of the body failed");
     }
-    const std::size_t sealedChunk = std::size_t(header.chunkSize) + StrongFormat::ChunkOverhead;
-    std::unique_ptr<unsigned char[]> sealedBuffer(new unsigned char[sealedChunk]);
-    std::unique_ptr<unsigned char[]> plainBuffer(new unsigned char[header.chunkSize]);
-    struct WipePlain
-    {
-        unsigned char* bytes;
-        std::size_t size;
-        ~WipePlain() { SecureWipe(bytes, size); }
-    } wipePlain{plainBuffer.get(), header.chunkSize};
-    int chunk = 0;
+    // The next chunk is read and opened on a thread of its own while this one is inflated.
+    ChunkReadAhead chunks(m_source, opener, m_bodySize, header.chunkSize);
     const PieceReader next = [&](unsigned char** piece, qint64* length) {
         *length = 0;
-        const std::size_t size = opener.nextChunkLength(m_bodySize - m_bodyRead);
-        if (m_bodyRead == m_bodySize) {
+        const ChunkReadAhead::Chunk chunk = chunks.next();
+        m_bodyRead = chunks.bodyRead();
+        switch (chunk.status) {
+        case ChunkReadAhead::Status::Opened:
+            // Only the inflater reads the buffer, and only until it asks for the next chunk.
+            *piece = const_cast<unsigned char*>(chunk.plain);
+            *length = qint64(chunk.length);
             return 0;
-        }
-        if (size == 0) {
+        case ChunkReadAhead::Status::End:
+            return 0;
+        case ChunkReadAhead::Status::CutInside:
             return damaged("the body ends inside a chunk");
-        }
-        const qint64 got = ReadUpTo(m_source, sealedBuffer.get(), qint64(size));
-        if (got != qint64(size)) {
+        case ChunkReadAhead::Status::ReadFailed:
             ShowEngineError(MsgA(382));
-            return got < 0 ? int(Result::ReadError) : int(Result::Failed);
-        }
-        m_bodyRead += got;
-        std::size_t opened = 0;
-        const BodyOpener::Result result =
-            opener.open(sealedBuffer.get(), size, m_bodyRead == m_bodySize, plainBuffer.get(), &opened);
-        ++chunk;
-        switch (result) {
-        case BodyOpener::Result::Opened:
-            break;
-        case BodyOpener::Result::Truncated:
-            return damaged("the body was cut short: its final chunk is missing");
-        case BodyOpener::Result::AfterFinal:
-            return damaged("data follows the final chunk");
-        case BodyOpener::Result::BadHeader:
-        case BodyOpener::Result::Forged:
-            ShowEngineError(MsgA(373) + Tr("\n(authentication of chunk %1 failed)",
-                                           "\n（authentication of chunk %1 failed）")
-                                            .arg(chunk));
+            errno = chunk.error;
+            return int(Result::ReadError);
+        case ChunkReadAhead::Status::ShortRead:
+            ShowEngineError(MsgA(382));
             return int(Result::Failed);
+        case ChunkReadAhead::Status::Truncated:
+            return damaged("the body was cut short: its final chunk is missing");
+        case ChunkReadAhead::Status::AfterFinal:
+            return damaged("data follows the final chunk");
+        case ChunkReadAhead::Status::Forged:
+            break;
         }
-        *piece = plainBuffer.get();
-        *length = qint64(opened);
-        return 0;
+        ShowEngineError(MsgA(373) +
+                        Tr("\n(authentication of chunk %1 failed)", "\n（authentication of chunk %1 failed）")
+                            .arg(chunk.number));
+        return int(Result::Failed);
     };
     if (const int rc = inflateStream(next)) {
         return rc;

@@ -251,6 +251,7 @@ TEST_F(StrongFormatTest, TamperedContainersAreRefusedWithoutOutput)
         EXPECT_NE(m_crypt.VerifyContainer(damaged, c.slot, &size), 0);
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("a.kbxf"), QStringLiteral("b.kbxf"),
                                           QStringLiteral("damaged.kbxf")}));
+        EXPECT_EQ(EngineThreadCount(), 0) << "the chunk reader stopped with the refusal";
     }
     // The untouched file still opens: the refusals above were about the changes.
     EXPECT_EQ(m_crypt.DecryptToFile(path(QStringLiteral("a.kbxf")), out, Folder), 0);
