@@ -1,5 +1,8 @@
 #include "engine/StrongKey.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <sodium.h>
 
 namespace StrongKey {
@@ -28,6 +31,20 @@ Params NewParams()
     }
     params.opsLimit = DefaultOpsLimit;
     params.memLimit = DefaultMemLimit;
+#ifdef KURABOX_TEST_BUILD
+    // Test builds only: KURABOX_TEST_KEY_LIMITS="passes,KiB" gives new keys small limits, so that
+    // the many folders and containers the tests make cost little. What is stored and checked does
+    // not depend on the limits' size; the benchmarks measure the real ones.
+    const QList<QByteArray> test = qgetenv("KURABOX_TEST_KEY_LIMITS").split(',');
+    if (test.size() == 2) {
+        Params lowered = params;
+        lowered.opsLimit = test.at(0).toULongLong();
+        lowered.memLimit = test.at(1).toULongLong() << 10;
+        if (Acceptable(lowered)) {
+            params = lowered;
+        }
+    }
+#endif
     return params;
 }
 

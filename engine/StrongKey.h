@@ -24,9 +24,10 @@ struct Params
     bool operator==(const Params&) const = default;
 };
 
-// The limits new keys are derived with: 64 MiB and 3 passes, about half a second on two cores.
-inline constexpr std::uint64_t DefaultOpsLimit = 3;
-inline constexpr std::uint64_t DefaultMemLimit = std::uint64_t(64) << 20;
+// The limits new keys are derived with: 256 MiB and 4 passes, a little over half a second on one
+// core of these machines (the derivation uses one).
+inline constexpr std::uint64_t DefaultOpsLimit = 4;
+inline constexpr std::uint64_t DefaultMemLimit = std::uint64_t(256) << 20;
 // What a reader accepts: anything less is no protection, anything more could be a stored
 // header meant to exhaust the reader's memory or time.
 inline constexpr std::uint64_t MinOpsLimit = 1;

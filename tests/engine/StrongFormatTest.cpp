@@ -304,3 +304,44 @@ TEST_F(StrongFormatTest, StoredVectorsOpen)
 }
 
 } // namespace
+
+// New keys take at least 64 MiB and 3 passes and a fresh salt each time; only a test build,
+// asked to, lowers the limits (the tests run with small ones), and never below what a reader
+// accepts.
+TEST(StrongKeyLimits, NewKeysTakeTheDefaultLimitsUnlessATestBuildIsAskedForLess)
+{
+    const QByteArray asked = qgetenv("KURABOX_TEST_KEY_LIMITS");
+    const struct
+    {
+        const char* name;
+        const char* limits; // nullptr: not set
+        std::uint64_t ops;
+        std::uint64_t mem;
+    } cases[] = {
+        {"not asked", nullptr, StrongKey::DefaultOpsLimit, StrongKey::DefaultMemLimit},
+        {"asked for less", "1,8192", 1, std::uint64_t(8) << 20},
+        {"asked for too little", "0,8", StrongKey::DefaultOpsLimit, StrongKey::DefaultMemLimit},
+        {"not understood", "fast", StrongKey::DefaultOpsLimit, StrongKey::DefaultMemLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.limits) {
+            qputenv("KURABOX_TEST_KEY_LIMITS", c.limits);
+        } else {
+            qunsetenv("KURABOX_TEST_KEY_LIMITS");
+        }
+        const StrongKey::Params a = StrongKey::NewParams();
+        const StrongKey::Params b = StrongKey::NewParams();
+        EXPECT_EQ(a.opsLimit, c.ops);
+        EXPECT_EQ(a.memLimit, c.mem);
+        EXPECT_NE(a.salt, b.salt);
+        EXPECT_TRUE(StrongKey::Acceptable(a));
+    }
+    EXPECT_GE(StrongKey::DefaultOpsLimit, 3u);
+    EXPECT_GE(StrongKey::DefaultMemLimit, std::uint64_t(64) << 20);
+    if (asked.isNull()) {
+        qunsetenv("KURABOX_TEST_KEY_LIMITS");
+    } else {
+        qputenv("KURABOX_TEST_KEY_LIMITS", asked);
+    }
+}
