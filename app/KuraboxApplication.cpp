@@ -1,13 +1,12 @@
 #include "app/KuraboxApplication.h"
 
-#include "app/QtJapanese.h"
+#include "app/WindowLanguage.h"
 #include "frame/DialogPromptService.h"
 #include "frame/MainWindow.h"
 #include "frame/MessageBoxService.h"
 #include "platform/Platform.h"
 #include "store/datafiles/DataFolder.h"
 #include "store/settings/SettingsFile.h"
-#include "util/DisplayLanguage.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
 #include "util/StringTable.h"
@@ -38,9 +37,7 @@ KuraboxApplication::KuraboxApplication(int& argc, char** argv)
     // The language set in the settings sheet goes before the desktop's, and is fixed before any
     // text is loaded or shown.
     FixLanguageFromSettings(DataFolderPath());
-    if (JapaneseInUse()) {
-        InstallQtJapanese(*this);
-    }
+    InstallWindowTranslations(*this);
     setApplicationName(LoadText(ProductNameString));
     setApplicationVersion(QStringLiteral(KURABOX_VERSION));
     setDesktopFileName(QStringLiteral("kurabox"));

@@ -8,6 +8,6 @@ class QCoreApplication;
 //
 // Installs the catalogue on the application, which owns the translator from then on. Returns
 // false, and leaves Qt's texts English, when the catalogue is not installed (Debian ships it in
-// qt6-translations-l10n). Every program with a window calls it once, right after the
-// application object is made.
+// qt6-translations-l10n). InstallWindowTranslations (app/WindowLanguage.h) calls it when
+// Japanese is in use.
 bool InstallQtJapanese(QCoreApplication& application);

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,8 +54,8 @@ void MainWindow::buildMenus()
             menu->addSeparator();
             continue;
         }
-        const QString text = entry.text.section(QLatin1Char('\t'), 0, 0);
-        const QString shortcut = entry.text.section(QLatin1Char('\t'), 1);
+        const QString text = CommandMenuText(entry).section(QLatin1Char('\t'), 0, 0);
+        const QString shortcut = entry.text.section(QLatin1Char('\t'), 1); // the same in every language
         QAction* action = menu->addAction(text);
         action->setData(entry.id);
         if (!shortcut.isEmpty()) {
@@ -68,12 +69,12 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildToolbar()
 {
-    m_toolbar = addToolBar(QStringLiteral("ツールバー"));
+    m_toolbar = addToolBar(QCoreApplication::translate("MainWindow", "ツールバー"));
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     // The button that shows the buttons a narrow window has no room for.
     if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-        more->setAccessibleName(QStringLiteral("その他のボタン"));
-        more->setToolTip(QStringLiteral("その他のボタン"));
+        more->setAccessibleName(QCoreApplication::translate("MainWindow", "その他のボタン"));
+        more->setToolTip(more->accessibleName());
     }
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(24, 24));

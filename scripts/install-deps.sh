@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev libgl-dev qt6-translations-l10n qt6-l10n-tools
     libssl-dev zlib1g-dev libglib2.0-dev libsodium-dev
     libgtest-dev libbenchmark-dev pigz
     shared-mime-info fonts-ipafont-gothic

@@ -1,5 +1,7 @@
 #include "frame/commands/CommandTable.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using namespace Command;
@@ -35,59 +37,62 @@ QList<CommandEntry> buildTable()
         bool general;
     };
     const Row rows[] = {
-        {Login, 0, "ログイン(&I)...", true},
-        {Logout, 0, "ログアウト(&E)...", true},
+        {Login, 0, QT_TRANSLATE_NOOP("Command", "ログイン(&I)..."), true},
+        {Logout, 0, QT_TRANSLATE_NOOP("Command", "ログアウト(&E)..."), true},
         {Separator, 0, "", false},
-        {Register, 0, "暗号フォルダーの登録(&A)...", true},
-        {Unregister, 0, "選択された暗号フォルダーを解除(&K)", true},
+        {Register, 0, QT_TRANSLATE_NOOP("Command", "暗号フォルダーの登録(&A)..."), true},
+        {Unregister, 0, QT_TRANSLATE_NOOP("Command", "選択された暗号フォルダーを解除(&K)"), true},
         {Separator, 0, "", false},
-        {Open, 0, "開く(&O)", true},
-        {TakeOut, 0, "取り出す(&G)...", true},
-        {Mail, 0, "メールに添付(&H)...", true},
-        {DecryptOnly, 0, "選択したファイルの復号のみを行う(&F)", true},
-        {TakeOutEncrypted, 0, "暗号化したまま取り出す(&S)...", true},
-        {TakeOutNewPassword, 0, "暗号化パスワードを変更して取り出す(&U)...", true},
-        {MailNewPassword, 0, "暗号化パスワードを変更してメールに添付(&V)...", true},
+        {Open, 0, QT_TRANSLATE_NOOP("Command", "開く(&O)"), true},
+        {TakeOut, 0, QT_TRANSLATE_NOOP("Command", "取り出す(&G)..."), true},
+        {Mail, 0, QT_TRANSLATE_NOOP("Command", "メールに添付(&H)..."), true},
+        {DecryptOnly, 0, QT_TRANSLATE_NOOP("Command", "選択したファイルの復号のみを行う(&F)"), true},
+        {TakeOutEncrypted, 0, QT_TRANSLATE_NOOP("Command", "暗号化したまま取り出す(&S)..."), true},
+        {TakeOutNewPassword, 0, QT_TRANSLATE_NOOP("Command", "暗号化パスワードを変更して取り出す(&U)..."),
+         true},
+        {MailNewPassword, 0, QT_TRANSLATE_NOOP("Command", "暗号化パスワードを変更してメールに添付(&V)..."),
+         true},
         {Separator, 0, "", false},
-        {Delete, 0, "削除(&D)", true},
-        {Rename, 0, "名前の変更(&M)", true},
-        {Properties, 0, "プロパティ(&R)", true},
+        {Delete, 0, QT_TRANSLATE_NOOP("Command", "削除(&D)"), true},
+        {Rename, 0, QT_TRANSLATE_NOOP("Command", "名前の変更(&M)"), true},
+        {Properties, 0, QT_TRANSLATE_NOOP("Command", "プロパティ(&R)"), true},
         {Separator, 0, "", false},
-        {Exit, 0, "アプリケーションの終了(&X)", false},
-        {Undo, 1, "元に戻す(&U)\tCtrl+Z", true},
+        {Exit, 0, QT_TRANSLATE_NOOP("Command", "アプリケーションの終了(&X)"), false},
+        {Undo, 1, QT_TRANSLATE_NOOP("Command", "元に戻す(&U)\tCtrl+Z"), true},
         {Separator, 1, "", false},
-        {Cut, 1, "切り取り （inside） (&T)\tCtrl+X", true},
-        {Copy, 1, "コピー （inside） (&C)\tCtrl+C", true},
-        {Paste, 1, "貼り付け(&P)\tCtrl+V", true},
+        {Cut, 1, QT_TRANSLATE_NOOP("Command", "切り取り （inside） (&T)\tCtrl+X"), true},
+        {Copy, 1, QT_TRANSLATE_NOOP("Command", "コピー （inside） (&C)\tCtrl+C"), true},
+        {Paste, 1, QT_TRANSLATE_NOOP("Command", "貼り付け(&P)\tCtrl+V"), true},
         {Separator, 1, "", false},
-        {SelectAll, 1, "すべて選択(&A)\tCtrl+A", true},
-        {UpFolder, 2, "上位フォルダーへ移動(&U)\tCtrl+U", true},
+        {SelectAll, 1, QT_TRANSLATE_NOOP("Command", "すべて選択(&A)\tCtrl+A"), true},
+        {UpFolder, 2, QT_TRANSLATE_NOOP("Command", "上位フォルダーへ移動(&U)\tCtrl+U"), true},
         {Separator, 2, "", false},
-        {IconView, 2, "アイコン(&I)", true},
-        {DetailView, 2, "詳細(&D)", true},
+        {IconView, 2, QT_TRANSLATE_NOOP("Command", "アイコン(&I)"), true},
+        {DetailView, 2, QT_TRANSLATE_NOOP("Command", "詳細(&D)"), true},
         {Separator, 2, "", false},
-        {Refresh, 2, "最新の情報に更新(&R)", true},
-        {ReflectSelected, 3, "選択した復号中のファイルを暗号化する(&S)", true},
-        {ReflectAll, 3, "すべての復号中のファイルを暗号化する(&A)", true},
-        {EraseSelected, 3, "選択した復号中のファイルを削除する(&D)", true},
+        {Refresh, 2, QT_TRANSLATE_NOOP("Command", "最新の情報に更新(&R)"), true},
+        {ReflectSelected, 3, QT_TRANSLATE_NOOP("Command", "選択した復号中のファイルを暗号化する(&S)"), true},
+        {ReflectAll, 3, QT_TRANSLATE_NOOP("Command", "すべての復号中のファイルを暗号化する(&A)"), true},
+        {EraseSelected, 3, QT_TRANSLATE_NOOP("Command", "選択した復号中のファイルを削除する(&D)"), true},
         {Separator, 3, "", false},
-        {ToggleWatch, 3, "開いたファイルの終了監視を行わない(&E)", true},
-        {ToggleDragEncrypted, 3, "ドラッグ＆ドロップ操作で暗号化したまま取り出す(&F)", false},
-        {Backup, 4, "バックアップ(&B)...", true},
-        {ImportBackup, 4, "バックアップデータを取り込む(&R)...", true},
+        {ToggleWatch, 3, QT_TRANSLATE_NOOP("Command", "開いたファイルの終了監視を行わない(&E)"), true},
+        {ToggleDragEncrypted, 3,
+         QT_TRANSLATE_NOOP("Command", "ドラッグ＆ドロップ操作で暗号化したまま取り出す(&F)"), false},
+        {Backup, 4, QT_TRANSLATE_NOOP("Command", "バックアップ(&B)..."), true},
+        {ImportBackup, 4, QT_TRANSLATE_NOOP("Command", "バックアップデータを取り込む(&R)..."), true},
         {Separator, 4, "", false},
-        {Settings, 4, "環境設定(&K)...", true},
-        {AdminPassword, 4, "管理パスワード設定(&K)...", true},
-        {ChangePasswords, 4, "変更用パスワードの登録(&H)...", true},
+        {Settings, 4, QT_TRANSLATE_NOOP("Command", "環境設定(&K)..."), true},
+        {AdminPassword, 4, QT_TRANSLATE_NOOP("Command", "管理パスワード設定(&K)..."), true},
+        {ChangePasswords, 4, QT_TRANSLATE_NOOP("Command", "変更用パスワードの登録(&H)..."), true},
         {Separator, 4, "", false},
-        {PlainFileCheck, 4, "非暗号ファイル存在チェック(&C)...", true},
-        {ContainerCheck, 4, "暗号ファイルの検査(&E)...", true},
-        {ConvertFormat, 4, "新しい暗号形式に変換(&N)...", true},
-        {HintWindow, 4, "ヒント確認ウィンドウの表示(&H)...", true},
-        {Help, 5, "ヘルプ(&H)", true},
-        {HomePage, 5, "ホームページ(&W)", true},
+        {PlainFileCheck, 4, QT_TRANSLATE_NOOP("Command", "非暗号ファイル存在チェック(&C)..."), true},
+        {ContainerCheck, 4, QT_TRANSLATE_NOOP("Command", "暗号ファイルの検査(&E)..."), true},
+        {ConvertFormat, 4, QT_TRANSLATE_NOOP("Command", "新しい暗号形式に変換(&N)..."), true},
+        {HintWindow, 4, QT_TRANSLATE_NOOP("Command", "ヒント確認ウィンドウの表示(&H)..."), true},
+        {Help, 5, QT_TRANSLATE_NOOP("Command", "ヘルプ(&H)"), true},
+        {HomePage, 5, QT_TRANSLATE_NOOP("Command", "ホームページ(&W)"), true},
         {Separator, 5, "", false},
-        {About, 5, "バージョン情報(&A)...", true},
+        {About, 5, QT_TRANSLATE_NOOP("Command", "バージョン情報(&A)..."), true},
     };
     QList<CommandEntry> table;
     for (const Row& r : rows) {
@@ -101,8 +106,20 @@ QList<CommandEntry> buildTable()
 
 QList<QString> TopLevelMenus()
 {
-    return {QStringLiteral("ファイル(&F)"),       QStringLiteral("編集(&E)"),   QStringLiteral("表示(&V)"),
-            QStringLiteral("復号中ファイル(&D)"), QStringLiteral("ツール(&T)"), QStringLiteral("ヘルプ(&H)")};
+    static const char* const titles[] = {
+        QT_TRANSLATE_NOOP("Command", "ファイル(&F)"), QT_TRANSLATE_NOOP("Command", "編集(&E)"),
+        QT_TRANSLATE_NOOP("Command", "表示(&V)"),     QT_TRANSLATE_NOOP("Command", "復号中ファイル(&D)"),
+        QT_TRANSLATE_NOOP("Command", "ツール(&T)"),   QT_TRANSLATE_NOOP("Command", "ヘルプ(&H)")};
+    QList<QString> texts;
+    for (const char* title : titles) {
+        texts.append(QCoreApplication::translate("Command", title));
+    }
+    return texts;
+}
+
+QString CommandMenuText(const CommandEntry& entry)
+{
+    return QCoreApplication::translate("Command", entry.text.toUtf8().constData());
 }
 
 const QList<CommandEntry>& MenuCommands()
@@ -131,19 +148,19 @@ QString ToolbarTip(int id)
 {
     switch (id) {
     case Login:
-        return QStringLiteral("ログイン");
+        return QCoreApplication::translate("Command", "ログイン");
     case Logout:
-        return QStringLiteral("ログアウト");
+        return QCoreApplication::translate("Command", "ログアウト");
     case ReflectAll:
-        return QStringLiteral("すべての復号中のファイルを暗号化する");
+        return QCoreApplication::translate("Command", "すべての復号中のファイルを暗号化する");
     case UpFolder:
-        return QStringLiteral("上位フォルダーへ移動");
+        return QCoreApplication::translate("Command", "上位フォルダーへ移動");
     case SwitchView:
-        return QStringLiteral("表示切り替え");
+        return QCoreApplication::translate("Command", "表示切り替え");
     case Stop:
-        return QStringLiteral("処理の中止");
+        return QCoreApplication::translate("Command", "処理の中止");
     case ToggleDragEncrypted:
-        return QStringLiteral("ドラッグ＆ドロップ操作で暗号化したまま取り出す");
+        return QCoreApplication::translate("Command", "ドラッグ＆ドロップ操作で暗号化したまま取り出す");
     default:
         return {};
     }

@@ -62,7 +62,8 @@ struct CommandEntry
 {
     int id;                 // Command::Separator for a separator line
     int menu;               // index of the top-level menu
-    QString text;           // "&" marks the access key, "\t" starts the shortcut
+    QString text;           // in Japanese, the source of CommandMenuText; "&" marks the access key,
+                            // "\t" starts the shortcut
     bool general;           // rule G: disabled while busy
     bool takeOutOnlyBlocks; // disabled in the take-out-only state
     bool checkable;         // shown with a check mark while its setting is on
@@ -70,8 +71,11 @@ struct CommandEntry
     bool needsSelection;    // works on the selected items: disabled when none is selected
 };
 
-// The top-level menus, in order. All of them are greyed while the program is busy.
+// The top-level menus, in order, in the language in use. All of them are greyed while the
+// program is busy.
 QList<QString> TopLevelMenus();
+// The menu text of a command in the language in use, shortcut included.
+QString CommandMenuText(const CommandEntry& entry);
 // Every command with a menu item, in menu order (separators included). Removed items are not
 // in it; the stop command lives on the toolbar only.
 const QList<CommandEntry>& MenuCommands();
@@ -80,4 +84,5 @@ const QList<CommandEntry>& MenuCommands();
 const CommandEntry* FindCommand(int id);
 // The toolbar: its ten entries, separators as Command::Separator.
 QList<int> ToolbarCommands();
+// The tip (and the name a screen reader reads) of a toolbar button, in the language in use.
 QString ToolbarTip(int id);

@@ -1,5 +1,6 @@
 #include "frame/MainWindow.h"
 
+#include "app/WindowLanguage.h"
 #include "frame/commands/CommandTable.h"
 #include "frame/tree/FolderTreeModel.h"
 #include "frame/tree/FolderTreeView.h"
@@ -7,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "support/FileModes.h"
+#include "support/FixedLanguage.h"
 #include "support/RecordingMessageService.h"
 #include "support/RecordingPromptService.h"
 #include "util/MainWindowServices.h"
@@ -25,11 +27,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTranslator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -255,6 +259,49 @@ TEST_F(MainWindowTest, ScreenReaderNamesEveryControl)
             EXPECT_EQ(AccessibleName(toolbar->widgetForAction(frame.action(id))), ToolbarTip(id));
         }
     }
+}
+
+// Under English the menu bar, every menu item, the toolbar and its tips read English; the
+// shortcuts stay as they are.
+TEST_F(MainWindowTest, MenusAndToolbarReadEnglishUnderEnglish)
+{
+    const FixedLanguage english(TextLanguage::English);
+    QTranslator* translator = InstallWindowEnglish(*qApp);
+    ASSERT_NE(translator, nullptr);
+    {
+        MainWindow frame(dataFolder());
+        ASSERT_TRUE(frame.isCreated());
+        const QRegularExpression japanese(
+            QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+        QStringList found;
+        const auto check = [&](const QString& text, const QString& where) {
+            if (text.contains(japanese)) {
+                found << where + QStringLiteral(": ") + text;
+            }
+        };
+        for (QMenu* menu : frame.topMenus()) {
+            check(menu->title(), QStringLiteral("menu"));
+            check(menu->accessibleName(), QStringLiteral("menu name"));
+            for (QAction* action : menu->actions()) {
+                check(action->text(), menu->title());
+            }
+        }
+        const QToolBar* toolbar = frame.findChild<QToolBar*>(QStringLiteral("toolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        check(toolbar->windowTitle(), QStringLiteral("toolbar"));
+        for (QAction* action : toolbar->actions()) {
+            check(action->toolTip(), QStringLiteral("tip"));
+            check(AccessibleName(toolbar->widgetForAction(action)), QStringLiteral("button name"));
+        }
+        EXPECT_EQ(found, QStringList());
+        EXPECT_EQ(frame.topMenus().first()->title(), QStringLiteral("&File"));
+        EXPECT_EQ(frame.action(Command::Paste)->text(), QStringLiteral("&Paste"));
+        EXPECT_EQ(frame.action(Command::Paste)->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+        EXPECT_EQ(frame.action(Command::Undo)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        frame.close();
+    }
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 TEST_F(MainWindowTest, TabAndF6MoveThroughThePanes)
