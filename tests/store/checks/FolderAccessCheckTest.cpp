@@ -93,9 +93,15 @@ protected:
         StoreTest::SetUp();
         tree = path(QStringLiteral("tree"));
         ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/a/b")));
-        for (QString folder = tree + QStringLiteral("/a/b"); folder.size() > 1;
+        // The unprivileged child must reach the tree: the test's own folders open to all, up to
+        // and with the temporary folder, never the system's folders above it (/tmp keeps its mode).
+        const QString top = QDir::cleanPath(path(QString()));
+        for (QString folder = tree + QStringLiteral("/a/b"); folder.startsWith(top);
              folder = QFileInfo(folder).path()) {
             makeTraversable(folder);
+            if (folder == top) {
+                break;
+            }
         }
         writeFile(tree + QStringLiteral("/top.txt"), "readable");
         writeFile(tree + QStringLiteral("/a/b/deep.txt"), "private");
