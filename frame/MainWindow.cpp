@@ -28,6 +28,7 @@
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
 #include "util/StringTable.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsView.h"
 #include "views/decrypted/DecryptedFilesView.h"
@@ -298,7 +299,7 @@ void MainWindow::updateCommandStates()
     if (QAction* paste = m_actions.value(Command::Paste)) {
         // Files on the system clipboard are encrypted in; the store's own items are pasted.
         const QString text = m_insideCommands->pasteText();
-        paste->setText(text.isEmpty() ? QStringLiteral("貼り付け(&P)") : text);
+        paste->setText(text.isEmpty() ? WindowText("貼り付け(&P)") : text);
         if (text.isEmpty()) {
             paste->setEnabled(false);
         }
@@ -369,7 +370,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (m_store.isStarted() && m_store.copies().ListFoldersWithDecryptedFiles(&list) != 0) {
         // Decrypted copies are still out: the user decides before anything goes.
         StillDecryptedDialog confirm(this);
-        confirm.title = QStringLiteral("終了確認");
+        confirm.title = WindowText("終了確認");
         confirm.text = MsgA(647);
         confirm.listText = list;
         confirm.buttonText = MsgA(648);

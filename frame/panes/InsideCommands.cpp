@@ -22,6 +22,7 @@
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
 #include "views/common/FileTypeIcons.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsModel.h"
 #include "views/contents/ContentsView.h"
@@ -40,7 +41,7 @@ bool ShiftHeld()
 
 QString Unknown(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("不明") : text;
+    return text.trimmed().isEmpty() ? WindowText("不明") : text;
 }
 
 } // namespace
@@ -172,10 +173,10 @@ bool InsideCommands::undoAvailable() const
 QString InsideCommands::pasteText() const
 {
     if (!m_clipboard.isEmpty()) {
-        return QStringLiteral("貼り付け(&P)");
+        return WindowText("貼り付け(&P)");
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasUrls() ? QStringLiteral("暗号化して貼り付け(&P)") : QString();
+    return data && data->hasUrls() ? WindowText("暗号化して貼り付け(&P)") : QString();
 }
 
 int InsideCommands::copyToClipboard(bool cut, const QStringList& items, const QString& sourceFolder)
@@ -309,7 +310,7 @@ int InsideCommands::properties(const QString& path, int row)
     if (QFileInfo(path).isDir()) {
         FolderPropertiesDialog dialog(m_window);
         dialog.name = QFileInfo(path).fileName();
-        dialog.typeName = QStringLiteral("ファイル フォルダー");
+        dialog.typeName = WindowText("ファイル フォルダー");
         dialog.path = path;
         dialog.icon = FolderIcon();
         dialog.exec();

@@ -17,6 +17,7 @@
 #include "store/StoreContext.h"
 #include "store/working/DecryptedCopies.h"
 #include "util/ResultCodes.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsView.h"
 #include "views/decrypted/DecryptedFilesView.h"
 
@@ -67,7 +68,7 @@ int ToolCommands::checkContainers()
 int ToolCommands::convertFormat()
 {
     const QString root = m_contents->selectedRootPath();
-    CopyProgressWindow progress(m_window, QStringLiteral("新しい暗号形式に変換"));
+    CopyProgressWindow progress(m_window, WindowText("新しい暗号形式に変換"));
     FolderConversion conversion(m_store);
     conversion.setProgressObserver(&progress);
     const int result = conversion.Run(root);
@@ -113,7 +114,7 @@ int ToolCommands::backupConcerned()
     if (!item.isValid()) {
         return Result::Failed;
     }
-    CopyProgressWindow progress(m_window, QStringLiteral("バックアップ"));
+    CopyProgressWindow progress(m_window, WindowText("バックアップ"));
     FolderBackup backup(m_store);
     backup.setProgressObserver(&progress);
     return backup.Run(m_tree->FolderItemPath(item));

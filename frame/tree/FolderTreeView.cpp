@@ -17,6 +17,7 @@
 #include "util/ShellOperations.h"
 #include "views/common/FileTypeIcons.h"
 #include "views/common/FolderPictures.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsView.h"
 
 #include <QDir>
@@ -53,8 +54,8 @@ FolderTreeView::FolderTreeView(QWidget* parent) : QTreeView(parent), m_model(new
     setObjectName(QStringLiteral("CTreeV"));
     setModel(m_model);
     setHeaderHidden(true);
-    setAccessibleName(QStringLiteral("暗号フォルダー"));
-    setAccessibleDescription(QStringLiteral("登録した暗号フォルダーとそのサブフォルダー"));
+    setAccessibleName(WindowText("暗号フォルダー"));
+    setAccessibleDescription(WindowText("登録した暗号フォルダーとそのサブフォルダー"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(false);
@@ -107,7 +108,7 @@ void FolderTreeView::updateRootIcons()
         const QModelIndex index = m_model->index(row, 0);
         const bool in = m_store && m_store->engine().IsKeySlotSet(m_model->fullPath(index)) == 0;
         m_model->setData(index, in ? LoggedInFolderIcon() : LoggedOutFolderIcon(), Qt::DecorationRole);
-        m_model->setData(index, in ? QStringLiteral("ログイン中") : QStringLiteral("ログアウト中"),
+        m_model->setData(index, in ? WindowText("ログイン中") : WindowText("ログアウト中"),
                          Qt::AccessibleDescriptionRole);
     }
 }

@@ -11,6 +11,7 @@
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsView.h"
 
 #include <QDrag>
@@ -142,7 +143,7 @@ int FolderTreeView::askDropCommand(const QPoint& globalPosition, const QList<int
         menu.addAction(texts.at(i))->setData(commands.at(i));
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("キャンセル"))->setData(0);
+    menu.addAction(WindowText("キャンセル"))->setData(0);
     QAction* chosen = menu.exec(globalPosition);
     return chosen ? chosen->data().toInt() : 0;
 }
@@ -168,9 +169,8 @@ void FolderTreeView::dropEvent(QDropEvent* event)
         if (!item.isValid() || items.isEmpty() || checkDropTarget(target) != 0) {
             return;
         }
-        const int command =
-            askDropCommand(at, {DropCopyHere, DropMoveHere},
-                           {QStringLiteral("ここにコピー(&C)"), QStringLiteral("ここに移動(&M)")});
+        const int command = askDropCommand(at, {DropCopyHere, DropMoveHere},
+                                           {WindowText("ここにコピー(&C)"), WindowText("ここに移動(&M)")});
         if (command == DropCopyHere || command == DropMoveHere) {
             later([this, command, target, items] { emit itemsDropped(command, target, items); });
         }
@@ -189,7 +189,7 @@ void FolderTreeView::dropEvent(QDropEvent* event)
             ShowMessage(MsgA(221), MessageStyle::warning());
             return;
         }
-        if (askDropCommand(at, {RegisterDropped}, {QStringLiteral("暗号フォルダーとして登録(&R)")}) ==
+        if (askDropCommand(at, {RegisterDropped}, {WindowText("暗号フォルダーとして登録(&R)")}) ==
             RegisterDropped) {
             later([this, folder = files.paths.first()] { RegisterFolder(folder); });
         }
@@ -198,9 +198,9 @@ void FolderTreeView::dropEvent(QDropEvent* event)
     if (checkDropTarget(target) != 0) {
         return;
     }
-    const int command = askDropCommand(
-        at, {DropEncryptCopy, DropEncryptMove},
-        {QStringLiteral("暗号化してコピーする(&C)"), QStringLiteral("暗号化して移動する(&M)")});
+    const int command =
+        askDropCommand(at, {DropEncryptCopy, DropEncryptMove},
+                       {WindowText("暗号化してコピーする(&C)"), WindowText("暗号化して移動する(&M)")});
     if (command == DropEncryptCopy || command == DropEncryptMove) {
         later([this, command, target, paths = files.paths] { emit filesDropped(command, target, paths); });
     }

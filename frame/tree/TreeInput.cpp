@@ -16,6 +16,7 @@
 #include "util/SecureWipe.h"
 #include "util/ShellOperations.h"
 #include "views/common/PaneMenus.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsView.h"
 
 #include <QApplication>
@@ -84,26 +85,26 @@ void FolderTreeView::contextMenuEvent(QContextMenuEvent* event)
         return action;
     };
     if (!item.isValid()) {
-        add(RegisterCommand, QStringLiteral("暗号フォルダーの登録(&A)"));
+        add(RegisterCommand, WindowText("暗号フォルダーの登録(&A)"));
     } else {
         const bool root = FolderTreeModel::isRoot(item);
         if (!root) {
-            add(CutFolder, QStringLiteral("切り取り （inside） (&T)"));
-            add(CopyFolder, QStringLiteral("コピー （inside） (&C)"));
+            add(CutFolder, WindowText("切り取り （inside） (&T)"));
+            add(CopyFolder, WindowText("コピー （inside） (&C)"));
         }
-        QAction* paste = add(PasteFolder, QStringLiteral("貼り付け(&P)"));
+        QAction* paste = add(PasteFolder, WindowText("貼り付け(&P)"));
         paste->setEnabled(canPaste && canPaste());
         menu.addSeparator();
         if (!root) {
-            add(DeleteFolder, QStringLiteral("削除(&D)"));
+            add(DeleteFolder, WindowText("削除(&D)"));
         } else {
-            add(UnregisterRoot, QStringLiteral("この暗号フォルダーを解除(&K)"));
+            add(UnregisterRoot, WindowText("この暗号フォルダーを解除(&K)"));
         }
-        add(BackupRoot, QStringLiteral("バックアップ(&B)..."));
+        add(BackupRoot, WindowText("バックアップ(&B)..."));
         menu.addSeparator();
-        add(FolderProperties, QStringLiteral("プロパティ(&R)"));
+        add(FolderProperties, WindowText("プロパティ(&R)"));
         menu.addSeparator();
-        add(RegisterCommand, QStringLiteral("暗号フォルダーの登録(&A)"));
+        add(RegisterCommand, WindowText("暗号フォルダーの登録(&A)"));
     }
     for (QAction* action : menu.actions()) {
         const int id = action->data().toInt();

@@ -17,6 +17,7 @@
 #include "util/ResultCodes.h"
 #include "util/SecureWipe.h"
 #include "util/ShellOperations.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsView.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ const QString DefaultFolderName = QStringLiteral("KBX暗号フォルダー");
 int ChooseFolderToRegister(QString* chosen)
 {
     const QString start = Platform::instance().SpecialFolderPath(SpecialFolder::Documents);
-    return PromptService::instance().BrowseForFolder(MsgA(242), start, QStringLiteral("暗号フォルダーの選択"),
+    return PromptService::instance().BrowseForFolder(MsgA(242), start, WindowText("暗号フォルダーの選択"),
                                                      QString(), 0, chosen);
 }
 

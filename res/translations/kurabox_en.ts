@@ -227,4 +227,269 @@
         <translation>More buttons</translation>
     </message>
 </context>
+<context>
+    <name>Window</name>
+    <message>
+        <source>%1 個のオブジェクト</source>
+        <translation>%1 objects</translation>
+    </message>
+    <message>
+        <source>%1 個のオブジェクトを選択</source>
+        <translation>%1 objects selected</translation>
+    </message>
+    <message>
+        <source>%1のメニュー</source>
+        <translation>%1 menu</translation>
+    </message>
+    <message>
+        <source>
+元のサイズ： </source>
+        <translation>
+Original size: </translation>
+    </message>
+    <message>
+        <source>
+更新日時： </source>
+        <translation>
+Modified: </translation>
+    </message>
+    <message>
+        <source>
+種類： </source>
+        <translation>
+Type: </translation>
+    </message>
+    <message>
+        <source>　（空きディスク領域： </source>
+        <translation>   (free disk space: </translation>
+    </message>
+    <message>
+        <source>いま復号して使っているファイル</source>
+        <translation>Files decrypted for use right now</translation>
+    </message>
+    <message>
+        <source>ここにコピー(&amp;C)</source>
+        <translation>&amp;Copy Here</translation>
+    </message>
+    <message>
+        <source>ここに移動(&amp;M)</source>
+        <translation>&amp;Move Here</translation>
+    </message>
+    <message>
+        <source>このまま取り出す(&amp;S)...</source>
+        <translation>Take Out &amp;As It Is...</translation>
+    </message>
+    <message>
+        <source>このファイルの場所に移動する(&amp;M)</source>
+        <translation>Go to the File's &amp;Location</translation>
+    </message>
+    <message>
+        <source>この暗号フォルダーを解除(&amp;K)</source>
+        <translation>Unre&amp;gister This Folder</translation>
+    </message>
+    <message>
+        <source>すべての復号中のファイルを暗号化する(&amp;A)</source>
+        <translation>Write Back &amp;All Files</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>コピー （inside） (&amp;C)</source>
+        <translation>&amp;Copy (inside)</translation>
+    </message>
+    <message>
+        <source>チェック</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>バックアップ</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>バックアップ(&amp;B)...</source>
+        <translation>&amp;Back Up...</translation>
+    </message>
+    <message>
+        <source>ファイル フォルダー</source>
+        <translation>File folder</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>ファイル／フォルダー 一覧</source>
+        <translation>Files and folders</translation>
+    </message>
+    <message>
+        <source>フォルダー(&amp;F)</source>
+        <translation>&amp;Folder</translation>
+    </message>
+    <message>
+        <source>フルパス</source>
+        <translation>Full path</translation>
+    </message>
+    <message>
+        <source>プログラムから開く</source>
+        <translation>Open With</translation>
+    </message>
+    <message>
+        <source>プロパティ(&amp;R)</source>
+        <translation>P&amp;roperties</translation>
+    </message>
+    <message>
+        <source>メニュー</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>メールに添付(&amp;H)...</source>
+        <translation>Attach to E&amp;mail...</translation>
+    </message>
+    <message>
+        <source>ログアウト中</source>
+        <translation>Logged out</translation>
+    </message>
+    <message>
+        <source>ログイン中</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>不明</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>元のサイズ</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>切り取り （inside） (&amp;T)</source>
+        <translation>Cu&amp;t (inside)</translation>
+    </message>
+    <message>
+        <source>削除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>取り出す(&amp;G)...</source>
+        <translation>&amp;Take Out...</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>名前の変更(&amp;M)</source>
+        <translation>Rena&amp;me</translation>
+    </message>
+    <message>
+        <source>復号中ファイル</source>
+        <translation>Decrypted Files</translation>
+    </message>
+    <message>
+        <source>新しい暗号形式に変換</source>
+        <translation>Convert to the New Format</translation>
+    </message>
+    <message>
+        <source>新規作成(&amp;W)</source>
+        <translation>Ne&amp;w</translation>
+    </message>
+    <message>
+        <source>暗号ファイルパス</source>
+        <translation>Encrypted file path</translation>
+    </message>
+    <message>
+        <source>暗号フォルダー</source>
+        <translation>Encrypted folders</translation>
+    </message>
+    <message>
+        <source>暗号フォルダーとして登録(&amp;R)</source>
+        <translation>&amp;Register as Encrypted Folder</translation>
+    </message>
+    <message>
+        <source>暗号フォルダーの登録(&amp;A)</source>
+        <translation>&amp;Register Encrypted Folder</translation>
+    </message>
+    <message>
+        <source>暗号フォルダーの選択</source>
+        <translation>Choose an Encrypted Folder</translation>
+    </message>
+    <message>
+        <source>暗号化したまま取り出す(&amp;S)...</source>
+        <translation>Take Out E&amp;ncrypted...</translation>
+    </message>
+    <message>
+        <source>暗号化してコピーする(&amp;C)</source>
+        <translation>Encrypt and &amp;Copy</translation>
+    </message>
+    <message>
+        <source>暗号化して移動する(&amp;M)</source>
+        <translation>Encrypt and &amp;Move</translation>
+    </message>
+    <message>
+        <source>暗号化して貼り付け(&amp;P)</source>
+        <translation>Encrypt and &amp;Paste</translation>
+    </message>
+    <message>
+        <source>暗号化する(&amp;U)</source>
+        <translation>&amp;Encrypt</translation>
+    </message>
+    <message>
+        <source>暗号化パスワードを変更してメールに添付(&amp;V)...</source>
+        <translation>Attach to Email with a New Pass&amp;word...</translation>
+    </message>
+    <message>
+        <source>暗号化パスワードを変更して取り出す(&amp;U)...</source>
+        <translation>Take Out with a New &amp;Password...</translation>
+    </message>
+    <message>
+        <source>暗号化日時</source>
+        <translation>Encrypted</translation>
+    </message>
+    <message>
+        <source>更新日時</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>登録した暗号フォルダーとそのサブフォルダー</source>
+        <translation>Registered encrypted folders and their subfolders</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>終了確認</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>貼り付け(&amp;P)</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>選択した復号中のファイルを暗号化する(&amp;S)</source>
+        <translation>Write Back &amp;Selected Files</translation>
+    </message>
+    <message>
+        <source>選択した暗号フォルダーの中身</source>
+        <translation>Contents of the selected encrypted folder</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+</context>
 </TS>

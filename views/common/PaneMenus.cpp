@@ -1,5 +1,7 @@
 #include "views/common/PaneMenus.h"
 
+#include "views/common/WindowText.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
@@ -18,7 +20,7 @@ QAction* ExecPaneMenu(QMenu& menu, QWidget* pane, const QPoint& at, QAction* act
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pane);
     const QString paneName = face ? face->text(QAccessible::Name) : QString();
     const QString menuName =
-        paneName.isEmpty() ? QStringLiteral("メニュー") : paneName + QStringLiteral("のメニュー");
+        paneName.isEmpty() ? WindowText("メニュー") : WindowText("%1のメニュー").arg(paneName);
     menu.setTitle(menuName);
     menu.setAccessibleName(menuName);
     QPointer<QMenuBar> bar = pane->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);

@@ -1,6 +1,7 @@
 #include "views/contents/ContentsMenus.h"
 
 #include "operations/contents/SelectionAnalysis.h"
+#include "views/common/WindowText.h"
 
 #include <QMenu>
 
@@ -23,27 +24,27 @@ QMenu* BuildSelectionMenu(const SelectionAnalysis& selection, const ContentsMenu
     menu->setObjectName(QStringLiteral("contentsMenu"));
     using namespace ListCommand;
     if (context.takeOutOnly) {
-        AddCommand(menu, TakeOutAsIsOnly, QStringLiteral("このまま取り出す(&S)..."), context);
+        AddCommand(menu, TakeOutAsIsOnly, WindowText("このまま取り出す(&S)..."), context);
         return menu;
     }
     QAction* properties = nullptr;
     if (selection.plainFiles > 0) {
         const bool allPlain = selection.plainFiles == selection.rows;
         if (allPlain) {
-            AddCommand(menu, TakeOutAsIs, QStringLiteral("このまま取り出す(&S)..."), context);
+            AddCommand(menu, TakeOutAsIs, WindowText("このまま取り出す(&S)..."), context);
             if (selection.foreignContainers == 0) {
-                AddCommand(menu, Encrypt, QStringLiteral("暗号化する(&U)"), context);
+                AddCommand(menu, Encrypt, WindowText("暗号化する(&U)"), context);
             }
             menu->addSeparator();
         }
-        AddCommand(menu, Delete, QStringLiteral("削除(&D)"), context);
-        properties = AddCommand(menu, Properties, QStringLiteral("プロパティ(&R)"), context);
+        AddCommand(menu, Delete, WindowText("削除(&D)"), context);
+        properties = AddCommand(menu, Properties, WindowText("プロパティ(&R)"), context);
     } else {
         const bool folder = selection.folderSelected;
-        QAction* open = AddCommand(menu, folder ? OpenFolder : Open, QStringLiteral("開く(&O)"), context);
+        QAction* open = AddCommand(menu, folder ? OpenFolder : Open, WindowText("開く(&O)"), context);
         menu->setDefaultAction(open);
         if (!folder) {
-            QMenu* with = menu->addMenu(QStringLiteral("プログラムから開く"));
+            QMenu* with = menu->addMenu(WindowText("プログラムから開く"));
             with->setObjectName(QStringLiteral("openWith"));
             int id = OpenWithFirst;
             for (const QString& name : context.openWithNames) {
@@ -52,29 +53,29 @@ QMenu* BuildSelectionMenu(const SelectionAnalysis& selection, const ContentsMenu
                 }
             }
             if (with->isEmpty()) {
-                with->addAction(QStringLiteral("なし"))->setEnabled(false);
+                with->addAction(WindowText("なし"))->setEnabled(false);
             }
         }
         menu->addSeparator();
-        AddCommand(menu, TakeOut, QStringLiteral("取り出す(&G)..."), context);
+        AddCommand(menu, TakeOut, WindowText("取り出す(&G)..."), context);
         if (!folder) {
-            AddCommand(menu, Mail, QStringLiteral("メールに添付(&H)..."), context);
+            AddCommand(menu, Mail, WindowText("メールに添付(&H)..."), context);
         }
-        AddCommand(menu, TakeOutEncrypted, QStringLiteral("暗号化したまま取り出す(&S)..."), context);
-        AddCommand(menu, TakeOutNewPassword, QStringLiteral("暗号化パスワードを変更して取り出す(&U)..."),
+        AddCommand(menu, TakeOutEncrypted, WindowText("暗号化したまま取り出す(&S)..."), context);
+        AddCommand(menu, TakeOutNewPassword, WindowText("暗号化パスワードを変更して取り出す(&U)..."),
                    context);
         if (!folder) {
-            AddCommand(menu, MailNewPassword, QStringLiteral("暗号化パスワードを変更してメールに添付(&V)..."),
+            AddCommand(menu, MailNewPassword, WindowText("暗号化パスワードを変更してメールに添付(&V)..."),
                        context);
         }
         menu->addSeparator();
-        AddCommand(menu, Cut, QStringLiteral("切り取り （inside） (&T)"), context);
-        AddCommand(menu, Copy, QStringLiteral("コピー （inside） (&C)"), context);
+        AddCommand(menu, Cut, WindowText("切り取り （inside） (&T)"), context);
+        AddCommand(menu, Copy, WindowText("コピー （inside） (&C)"), context);
         menu->addSeparator();
-        AddCommand(menu, Delete, QStringLiteral("削除(&D)"), context);
-        AddCommand(menu, Rename, QStringLiteral("名前の変更(&M)"), context);
+        AddCommand(menu, Delete, WindowText("削除(&D)"), context);
+        AddCommand(menu, Rename, WindowText("名前の変更(&M)"), context);
         menu->addSeparator();
-        properties = AddCommand(menu, Properties, QStringLiteral("プロパティ(&R)"), context);
+        properties = AddCommand(menu, Properties, WindowText("プロパティ(&R)"), context);
     }
     if (context.selectedRows != 1) {
         properties->setEnabled(false);
@@ -88,13 +89,13 @@ QMenu* BuildEmptySpaceMenu(const ContentsMenuContext& context, QWidget* parent)
     menu->setObjectName(QStringLiteral("contentsMenu"));
     QAction* paste =
         AddCommand(menu, ListCommand::Paste,
-                   context.pasteText.isEmpty() ? QStringLiteral("貼り付け(&P)") : context.pasteText, context);
+                   context.pasteText.isEmpty() ? WindowText("貼り付け(&P)") : context.pasteText, context);
     if (context.pasteText.isEmpty()) {
         paste->setEnabled(false);
     }
     menu->addSeparator();
-    QMenu* create = menu->addMenu(QStringLiteral("新規作成(&W)"));
-    AddCommand(create, ListCommand::NewFolder, QStringLiteral("フォルダー(&F)"), context);
+    QMenu* create = menu->addMenu(WindowText("新規作成(&W)"));
+    AddCommand(create, ListCommand::NewFolder, WindowText("フォルダー(&F)"), context);
     if (!context.newFiles.isEmpty()) {
         create->addSeparator();
     }
@@ -110,10 +111,10 @@ QMenu* BuildRowDropMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("rowDropMenu"));
-    menu->addAction(QStringLiteral("ここにコピー(&C)"))->setData(ListCommand::DropCopyHere);
-    menu->addAction(QStringLiteral("ここに移動(&M)"))->setData(ListCommand::DropMoveHere);
+    menu->addAction(WindowText("ここにコピー(&C)"))->setData(ListCommand::DropCopyHere);
+    menu->addAction(WindowText("ここに移動(&M)"))->setData(ListCommand::DropMoveHere);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("キャンセル"))->setData(0);
+    menu->addAction(WindowText("キャンセル"))->setData(0);
     return menu;
 }
 
@@ -121,9 +122,9 @@ QMenu* BuildDropMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("dropMenu"));
-    menu->addAction(QStringLiteral("暗号化してコピーする(&C)"))->setData(ListCommand::DropEncryptCopy);
-    menu->addAction(QStringLiteral("暗号化して移動する(&M)"))->setData(ListCommand::DropEncryptMove);
+    menu->addAction(WindowText("暗号化してコピーする(&C)"))->setData(ListCommand::DropEncryptCopy);
+    menu->addAction(WindowText("暗号化して移動する(&M)"))->setData(ListCommand::DropEncryptMove);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("キャンセル"))->setData(0);
+    menu->addAction(WindowText("キャンセル"))->setData(0);
     return menu;
 }

@@ -1,12 +1,13 @@
 #include "views/contents/ContentsModel.h"
 
 #include "views/common/FileTypeIcons.h"
+#include "views/common/WindowText.h"
 
 ContentsModel::ContentsModel(QObject* parent)
-    : TextRowModel({QStringLiteral("名前"), QStringLiteral("元のサイズ"), QStringLiteral("種類"),
-                    QStringLiteral("更新日時"), QStringLiteral("暗号化日時"), QStringLiteral("更新日時"),
-                    QStringLiteral("状態"), QStringLiteral("元ﾌｧｲﾙ名"), QStringLiteral("ﾌﾙﾊﾟｽ"),
-                    QStringLiteral("非暗号"), QStringLiteral("ﾌｫﾙﾀﾞ識別")},
+    : TextRowModel({WindowText("名前"), WindowText("元のサイズ"), WindowText("種類"), WindowText("更新日時"),
+                    WindowText("暗号化日時"), WindowText("更新日時"), WindowText("状態"),
+                    QStringLiteral("元ﾌｧｲﾙ名"), QStringLiteral("ﾌﾙﾊﾟｽ"), QStringLiteral("非暗号"),
+                    QStringLiteral("ﾌｫﾙﾀﾞ識別")},
                    parent)
 {
 }
@@ -25,8 +26,8 @@ QString ContentsModel::ToolTipOf(int row) const
 {
     QString tip = text(row, OriginalName);
     if (!isFolderRow(row) && !isPlainRow(row)) {
-        tip += QStringLiteral("\n種類： ") + text(row, TypeName) + QStringLiteral("\n更新日時： ") +
-               text(row, ModifiedAt) + QStringLiteral("\n元のサイズ： ") + text(row, OriginalSize).trimmed();
+        tip += WindowText("\n種類： ") + text(row, TypeName) + WindowText("\n更新日時： ") +
+               text(row, ModifiedAt) + WindowText("\n元のサイズ： ") + text(row, OriginalSize).trimmed();
     }
     return tip;
 }

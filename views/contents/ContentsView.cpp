@@ -11,6 +11,7 @@
 #include "util/StringTable.h"
 #include "views/common/PaneMenus.h"
 #include "views/common/RowColours.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsModel.h"
 #include "views/contents/RenameEditorDelegate.h"
@@ -34,8 +35,8 @@ ContentsView::ContentsView(QWidget* parent)
     : QTreeView(parent), m_model(new ContentsModel(this)), m_watcher(new FolderWatcher(this))
 {
     setObjectName(QStringLiteral("CListV"));
-    setAccessibleName(QStringLiteral("ファイル／フォルダー 一覧"));
-    setAccessibleDescription(QStringLiteral("選択した暗号フォルダーの中身"));
+    setAccessibleName(WindowText("ファイル／フォルダー 一覧"));
+    setAccessibleDescription(WindowText("選択した暗号フォルダーの中身"));
     setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -184,13 +185,13 @@ QString ContentsView::ContentsStatusText() const
     }
     const int selected = selectedRowCount();
     if (selected > 0) {
-        return QStringLiteral("%1 個のオブジェクトを選択").arg(selected);
+        return WindowText("%1 個のオブジェクトを選択").arg(selected);
     }
-    QString text = QStringLiteral("%1 個のオブジェクト").arg(m_model->rowCount());
+    QString text = WindowText("%1 個のオブジェクト").arg(m_model->rowCount());
     qint64 bytes = 0;
     QString free;
     if (FreeSpace(m_shownFolderPath, &bytes, &free) == 0 && !free.isEmpty()) {
-        text += QStringLiteral("　（空きディスク領域： ") + free + QStringLiteral("）");
+        text += WindowText("　（空きディスク領域： ") + free + WindowText("）");
     }
     return text;
 }

@@ -2,13 +2,13 @@
 
 #include "util/MessageText.h"
 #include "views/common/FileTypeIcons.h"
+#include "views/common/WindowText.h"
 
 #include <QFileInfo>
 
 DecryptedFilesModel::DecryptedFilesModel(QObject* parent)
-    : TextRowModel({QStringLiteral("復号中ファイル"), QStringLiteral("状態"), QStringLiteral("ファイル名"),
-                    QStringLiteral("フルパス"), QStringLiteral("チェック"),
-                    QStringLiteral("暗号ファイルパス")},
+    : TextRowModel({WindowText("復号中ファイル"), WindowText("状態"), WindowText("ファイル名"),
+                    WindowText("フルパス"), WindowText("チェック"), WindowText("暗号ファイルパス")},
                    parent)
 {
 }

@@ -8,6 +8,7 @@
 #include "util/MainWindowServices.h"
 #include "views/common/PaneMenus.h"
 #include "views/common/RowColours.h"
+#include "views/common/WindowText.h"
 #include "views/decrypted/DecryptedFilesModel.h"
 
 #include <QContextMenuEvent>
@@ -26,8 +27,8 @@ DecryptedFilesView::DecryptedFilesView(QWidget* parent)
     : QTreeView(parent), m_model(new DecryptedFilesModel(this)), m_watcher(new FolderWatcher(this))
 {
     setObjectName(QStringLiteral("CListV2"));
-    setAccessibleName(QStringLiteral("復号中ファイル"));
-    setAccessibleDescription(QStringLiteral("いま復号して使っているファイル"));
+    setAccessibleName(WindowText("復号中ファイル"));
+    setAccessibleDescription(WindowText("いま復号して使っているファイル"));
     setModel(m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -223,13 +224,13 @@ void DecryptedFilesView::contextMenuEvent(QContextMenuEvent* event)
         return action;
     };
     if (overRow) {
-        add(ReflectSelectedCommand, QStringLiteral("選択した復号中のファイルを暗号化する(&S)"));
-        QAction* go = add(GoToLocation, QStringLiteral("このファイルの場所に移動する(&M)"));
+        add(ReflectSelectedCommand, WindowText("選択した復号中のファイルを暗号化する(&S)"));
+        QAction* go = add(GoToLocation, WindowText("このファイルの場所に移動する(&M)"));
         if (selectedRowCount() > 1) {
             go->setEnabled(false);
         }
     } else {
-        add(ReflectAllCommand, QStringLiteral("すべての復号中のファイルを暗号化する(&A)"));
+        add(ReflectAllCommand, WindowText("すべての復号中のファイルを暗号化する(&A)"));
     }
     QAction* chosen = ExecPaneMenu(menu, this, viewport()->mapToGlobal(at));
     if (chosen) {

@@ -293,7 +293,23 @@ TEST_F(MainWindowTest, MenusAndToolbarReadEnglishUnderEnglish)
             check(action->toolTip(), QStringLiteral("tip"));
             check(AccessibleName(toolbar->widgetForAction(action)), QStringLiteral("button name"));
         }
+        // The panes as a screen reader reads them, and the lists' column titles.
+        for (QWidget* pane : {static_cast<QWidget*>(frame.tree()), static_cast<QWidget*>(frame.contents()),
+                              static_cast<QWidget*>(frame.decryptedFiles())}) {
+            check(AccessibleName(pane), QStringLiteral("pane"));
+            check(pane->accessibleDescription(), QStringLiteral("pane description"));
+        }
+        for (const QTreeView* list :
+             {static_cast<QTreeView*>(frame.contents()), static_cast<QTreeView*>(frame.decryptedFiles())}) {
+            for (int column = 0; column < list->model()->columnCount(); ++column) {
+                if (!list->isColumnHidden(column)) { // the hidden ones hold the lists' own keys
+                    check(list->model()->headerData(column, Qt::Horizontal).toString(),
+                          QStringLiteral("column"));
+                }
+            }
+        }
         EXPECT_EQ(found, QStringList());
+        EXPECT_EQ(AccessibleName(frame.contents()), QStringLiteral("Files and folders"));
         EXPECT_EQ(frame.topMenus().first()->title(), QStringLiteral("&File"));
         EXPECT_EQ(frame.action(Command::Paste)->text(), QStringLiteral("&Paste"));
         EXPECT_EQ(frame.action(Command::Paste)->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+// A text of the window in the language in use. The code writes it in Japanese, the source
+// language of the window's translations; res/translations/kurabox_en.ts holds its English (context
+// "Window"). Names the program gives files are not window texts and never go through it.
+inline QString WindowText(const char* japanese)
+{
+    return QCoreApplication::translate("Window", japanese);
+}
