@@ -35,8 +35,11 @@ KuraboxApplication::KuraboxApplication(int& argc, char** argv)
       m_messages(std::make_unique<MessageBoxService>()), m_prompts(std::make_unique<DialogPromptService>())
 {
     // The language set in the settings sheet goes before the desktop's, and is fixed before any
-    // text is loaded or shown.
-    FixLanguageFromSettings(DataFolderPath());
+    // text is loaded or shown. The same reading tells how the window opens; the window reads the
+    // record again, in full, itself.
+    SettingsRecord last;
+    FixLanguageFromSettings(DataFolderPath(), &last);
+    m_startMaximised = last.SizeMfMax == 1;
     InstallWindowTranslations(*this);
     setApplicationName(LoadText(ProductNameString));
     setApplicationVersion(QStringLiteral(KURABOX_VERSION));
@@ -79,16 +82,6 @@ int KuraboxApplication::InitInstance()
         return 0;
     }
 
-    // The last window state decides how the window opens; the record is read again, in full,
-    // by the window itself.
-    bool maximised = false;
-    {
-        SettingsRecord last;
-        if (SettingsFileExists(DataFolderPath()) == 0 && LoadSettings(last, DataFolderPath()) == 0) {
-            maximised = last.SizeMfMax == 1;
-        }
-    }
-
     m_frame = std::make_unique<MainWindow>();
     if (!m_frame->isCreated()) {
         return 0;
@@ -97,7 +90,7 @@ int KuraboxApplication::InitInstance()
     m_prompts->setOwner(m_frame.get());
     m_prompts->setStore(&m_frame->store());
     m_frame->setWindowTitle(product);
-    if (maximised) {
+    if (m_startMaximised) {
         m_frame->showMaximized();
     } else {
         m_frame->show();

@@ -33,4 +33,5 @@ private:
     std::unique_ptr<MessageBoxService> m_messages;
     std::unique_ptr<DialogPromptService> m_prompts;
     std::unique_ptr<MainWindow> m_frame;
+    bool m_startMaximised = false; // the last window state, from the settings read at start-up
 };

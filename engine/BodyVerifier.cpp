@@ -90,7 +90,7 @@ public:
     bool takeSealed(BodyOpener& opener, const unsigned char* sealed, std::size_t length, bool last)
     {
         std::size_t opened = 0;
-        return m_ready && opener.ready() && length <= m_plain.size() + StrongFormat::ChunkOverhead &&
+        return m_ready && length <= m_plain.size() + StrongFormat::ChunkOverhead &&
                opener.open(sealed, length, last, m_plain.data(), &opened) == BodyOpener::Result::Opened &&
                takePlain(m_plain.data(), int(opened));
     }

@@ -120,12 +120,7 @@ ChunkReadAhead::ChunkReadAhead(int container, BodyOpener& opener, qint64 bodySiz
     for (Slot& slot : m_state->halves) {
         slot.plain.resize(chunkSize);
     }
-    if (!opener.ready()) {
-        // Nothing to read ahead: the first call reports the refused stream header.
-        m_state->halves[0].chunk.status = Status::Forged;
-        m_state->halves[0].chunk.number = 1;
-        m_state->halves[0].filled = true;
-    } else if (bodySize > qint64(sealedChunk)) {
+    if (bodySize > qint64(sealedChunk)) {
         m_state->thread = StartNamedThread("kbx-open", [state = m_state.get()] { state->run(); });
     }
 }

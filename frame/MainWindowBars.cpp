@@ -16,13 +16,13 @@
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/StringTable.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsView.h"
 #include "views/decrypted/DecryptedFilesView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,11 +69,11 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildToolbar()
 {
-    m_toolbar = addToolBar(QCoreApplication::translate("MainWindow", "ツールバー"));
+    m_toolbar = addToolBar(WindowText("ツールバー"));
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     // The button that shows the buttons a narrow window has no room for.
     if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-        more->setAccessibleName(QCoreApplication::translate("MainWindow", "その他のボタン"));
+        more->setAccessibleName(WindowText("その他のボタン"));
         more->setToolTip(more->accessibleName());
     }
     m_toolbar->setMovable(false);

@@ -24,7 +24,6 @@ public:
     };
 
     CheckBoxPage(const QString& title, const QList<Binding>& bindings, QWidget* parent = nullptr);
-    virtual ~CheckBoxPage() = default;
 
     QString title() const { return m_title; }
     // Sets the boxes from the record; from then on the page counts as shown.

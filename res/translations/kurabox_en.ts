@@ -217,7 +217,7 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>Window</name>
     <message>
         <source>ツールバー</source>
         <translation>Toolbar</translation>
@@ -226,9 +226,6 @@
         <source>その他のボタン</source>
         <translation>More buttons</translation>
     </message>
-</context>
-<context>
-    <name>Window</name>
     <message>
         <source>%1 個のオブジェクト</source>
         <translation>%1 objects</translation>

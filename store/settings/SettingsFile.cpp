@@ -128,12 +128,15 @@ int HideSettingsFile(const QString& dataFolder)
     return SetAttributeBits(SettingsFilePath(dataFolder), FileAttribute::Hidden, false);
 }
 
-bool FixLanguageFromSettings(const QString& dataFolder)
+bool FixLanguageFromSettings(const QString& dataFolder, SettingsRecord* read)
 {
     SettingsRecord record;
+    const bool loaded = SettingsFileExists(dataFolder) == 0 && LoadSettings(record, dataFolder) == 0;
+    if (read) {
+        *read = record;
+    }
     TextLanguage chosen;
-    if (SettingsFileExists(dataFolder) != 0 || LoadSettings(record, dataFolder) != 0 ||
-        !LanguageOfSetting(record.DispLanguage, &chosen)) {
+    if (!loaded || !LanguageOfSetting(record.DispLanguage, &chosen)) {
         return false;
     }
     SetLanguageInUse(chosen);

@@ -59,9 +59,10 @@ int SettingsFileExists(const QString& dataFolder);
 int HideSettingsFile(const QString& dataFolder);
 
 // Start-up, before any text is loaded: fixes the language of the program's texts when the
-// settings file chooses one (DispLanguage 1 or 2); otherwise the environment's stays. Reads only.
-// Returns true when the file fixed it.
-bool FixLanguageFromSettings(const QString& dataFolder);
+// settings file chooses one (DispLanguage 1 or 2); otherwise the environment's stays. Reads only;
+// `read`, when given, receives what the file holds (the defaults when there is none). Returns
+// true when the file fixed the language.
+bool FixLanguageFromSettings(const QString& dataFolder, SettingsRecord* read = nullptr);
 
 // Start-up: creates the data folder, notes whether the file was missing (the first
 // start), creates it, loads it and refuses a file written by a newer version (A-592
