@@ -26,9 +26,13 @@ foreach(size ${KURA_ICON_SIZES})
             DESTINATION ${KURA_ICON_ROOT}/${size}x${size}/mimetypes)
 endforeach()
 
+# The manual's folder holds the Japanese pages and, in en/, the English ones.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/manual/ DESTINATION ${KURA_MANUAL_DIR})
+# The man pages in English by default, in Japanese for a Japanese locale.
 install(FILES ${PROJECT_SOURCE_DIR}/res/man/kbx.1 ${PROJECT_SOURCE_DIR}/res/man/kurabox.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/res/man/ja/kbx.1 ${PROJECT_SOURCE_DIR}/res/man/ja/kurabox.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 
 # The manual beside the program in the build folder too, so that Help works before installing.
 add_custom_target(kura_manual ALL

@@ -24,8 +24,11 @@ expected=(
     share/icons/hicolor/48x48/apps/kurabox.png
     share/icons/hicolor/256x256/mimetypes/application-x-kurabox-container.png
     share/doc/kurabox/manual/index.html
+    share/doc/kurabox/manual/en/index.html
     share/man/man1/kbx.1
     share/man/man1/kurabox.1
+    share/man/ja/man1/kbx.1
+    share/man/ja/man1/kurabox.1
 )
 failed=0
 for file in "${expected[@]}"; do
