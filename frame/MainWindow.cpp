@@ -355,8 +355,9 @@ void MainWindow::routeWindowCommands()
         about.exec();
         return Result::Ok;
     });
-    m_router.route(Command::Help,
-                   [] { return OpenManual(ManualPath(QCoreApplication::applicationDirPath())); });
+    m_router.route(Command::Help, [] {
+        return OpenManual(ManualPath(QCoreApplication::applicationDirPath(), LanguageInUse()));
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
