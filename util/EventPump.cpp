@@ -4,6 +4,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 void PumpMessages()
 {
@@ -20,4 +22,23 @@ void WaitPumping(int milliseconds)
         QThread::msleep(10);
         PumpMessages();
     }
+}
+
+void RunPumping(const std::function<void()>& work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        work();
+        return;
+    }
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        QThread::msleep(5);
+        PumpMessages();
+    }
+    worker.join();
 }

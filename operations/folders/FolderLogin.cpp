@@ -7,6 +7,7 @@
 #include "store/working/WorkingAreaNames.h"
 #include "util/ErrorText.h"
 #include "util/LanguageText.h"
+#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -82,8 +83,13 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     int match = 0;
     QString hint;
     StrongKey::HeldKey strongKey;
-    if (table.VerifyFolderPassword(root, password, &match, &strongKey.bytes) != 0 ||
-        table.GetFolderHint(root, &hint) != 0) {
+    int verified = 0;
+    {
+        // The key of a strong folder is derived aside; nothing new starts meanwhile.
+        BusyScope busy;
+        verified = table.VerifyFolderPassword(root, password, &match, &strongKey.bytes);
+    }
+    if (verified != 0 || table.GetFolderHint(root, &hint) != 0) {
         SecureWipe(password);
         return Result::Failed;
     }

@@ -400,8 +400,10 @@ int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& passw
                                              StrongKey::Key* strongKey)
 {
     if (StrongFolderCheck::ParamsOf(s.record, Layout::Reserved)) {
+        // The window's events go on while the key is derived: the check reads its own copy.
+        const QByteArray record = s.record;
         QByteArray bytes = CryptEngine::PasswordToBytes(password);
-        *match = StrongFolderCheck::Matches(s.record, Layout::Reserved, bytes, strongKey) ? 1 : 0;
+        *match = StrongFolderCheck::Matches(record, Layout::Reserved, bytes, strongKey) ? 1 : 0;
         SecureWipe(bytes);
         return 0;
     }
@@ -439,14 +441,25 @@ int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QByteArra
         showError(MsgA(556) + shown(root));
         return Result::Failed;
     }
-    Slot& s = m_slots[static_cast<std::size_t>(i)];
-    if (StrongFolderCheck::ParamsOf(s.record, Layout::Reserved)) {
+    if (StrongFolderCheck::ParamsOf(slot(i).record, Layout::Reserved)) {
         return 0;
     }
-    const QByteArray before = s.record;
-    if (!putStrongCheck(s.record, password, StrongKey::NewParams())) {
+    // The window's events go on while the key is derived: the check is put into a copy, which
+    // replaces the record of the folder as it is found afterwards.
+    QByteArray record = slot(i).record;
+    if (!putStrongCheck(record, password, StrongKey::NewParams())) {
         return Result::Failed;
     }
+    const int j = lastSlotWithRoot(root);
+    if (j < 0) {
+        showError(MsgA(556) + shown(root));
+        return Result::Failed;
+    }
+    Slot& s = m_slots[static_cast<std::size_t>(j)];
+    const QByteArray before = s.record;
+    s.record.replace(Layout::Reserved, StrongFolderCheck::Size,
+                     record.mid(Layout::Reserved, StrongFolderCheck::Size));
+    s.record.replace(Layout::CheckBlock, CheckBlock::Size, record.mid(Layout::CheckBlock, CheckBlock::Size));
     if (SaveRegisteredFolders() != 0) {
         s.record = before;
         derive(s);
@@ -483,7 +496,8 @@ int RegisteredFolderTable::GetFolderHint(const QString& root, QString* hint) con
 int RegisteredFolderTable::PasswordMatchesAnyFolder(const QString& password, int* match)
 {
     *match = 0;
-    for (const Slot& s : m_slots) {
+    const auto folders = m_slots; // the window's events go on while a strong folder's key is derived
+    for (const Slot& s : folders) {
         if (s.rootPath.isEmpty()) {
             continue;
         }

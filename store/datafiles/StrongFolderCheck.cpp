@@ -1,5 +1,6 @@
 #include "store/datafiles/StrongFolderCheck.h"
 
+#include "util/EventPump.h"
 #include "util/SecureWipe.h"
 
 #include <QtEndian>
@@ -31,10 +32,16 @@ std::array<std::uint8_t, CheckSize> checkOf(const StrongKey::Key& key)
     return check;
 }
 
+// A derivation takes about half a second with the default limits: it runs aside while the
+// window goes on dispatching its events.
 bool derive(const QByteArray& password, const StrongKey::Params& params, StrongKey::Key* key)
 {
-    return StrongKey::Derive(reinterpret_cast<const std::uint8_t*>(password.constData()),
-                             std::size_t(password.size()), params, key);
+    bool derived = false;
+    RunPumping([&] {
+        derived = StrongKey::Derive(reinterpret_cast<const std::uint8_t*>(password.constData()),
+                                    std::size_t(password.size()), params, key);
+    });
+    return derived;
 }
 
 } // namespace
