@@ -1,5 +1,7 @@
 #include "app/ImageViewer.h"
 
+#include "views/common/WindowText.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,7 +17,7 @@ ImageViewer::ImageViewer(const QString& file, QWidget* parent) : QLabel(parent),
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
     if (m_picture.isNull()) {
-        setText(QStringLiteral("画像を表示できません。\n\n") + QFileInfo(file).fileName());
+        setText(WindowText("画像を表示できません。\n\n") + QFileInfo(file).fileName());
         return;
     }
     const QSize screen = QGuiApplication::primaryScreen()

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "store/datafiles/DataFolder.h"
 #include "store/settings/SettingsFile.h"
+#include "util/DisplayLanguage.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
 #include "util/StringTable.h"
@@ -78,7 +79,9 @@ int KuraboxApplication::InitInstance()
     }
     int driveType = 0;
     if (DriveType(applicationDirPath(), &driveType) == 0 && driveType != DriveFixed) {
-        ShowMessage(LoadText(FixedDiskOnlyString), MessageStyle::error());
+        ShowMessage(JapaneseInUse() ? LoadText(FixedDiskOnlyString)
+                                    : QStringLiteral("Kurabox can only be started from a fixed local disk."),
+                    MessageStyle::error());
         return 0;
     }
 

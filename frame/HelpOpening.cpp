@@ -3,12 +3,13 @@
 #include "platform/AppAssociations.h"
 #include "util/MessageService.h"
 #include "util/ResultCodes.h"
+#include "views/common/WindowText.h"
 
 #include <QUrl>
 
 int OpenManual(const QString& manualPath)
 {
-    const QString missing = QStringLiteral("ヘルプが見つかりません　");
+    const QString missing = WindowText("ヘルプが見つかりません　");
     if (manualPath.isEmpty()) {
         ShowMessage(missing, MessageStyle::warning());
         return Result::Failed;
@@ -23,8 +24,8 @@ int OpenManual(const QString& manualPath)
 int OpenHomePage(const QString& address)
 {
     if (!OpenWithDefaultProgram(QUrl(address))) {
-        ShowMessage(QStringLiteral("ホームページを開くプログラムが見つかりません。\nブラウザーで次のアドレス"
-                                   "を開いてください。\n\n") +
+        ShowMessage(WindowText("ホームページを開くプログラムが見つかりません。\nブラウザーで次のアドレス"
+                               "を開いてください。\n\n") +
                         address,
                     MessageStyle::warning());
         return Result::Failed;

@@ -1,5 +1,7 @@
 #include "frame/MessageBoxService.h"
 
+#include "views/common/WindowText.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 
@@ -57,15 +59,15 @@ QMessageBox::StandardButton standardButtonOf(MsgButton button)
 // The answers read as on the program's own dialogs, whatever Qt's catalogue says.
 void nameButtons(QMessageBox& box)
 {
-    const std::pair<QMessageBox::StandardButton, const char16_t*> names[] = {
-        {QMessageBox::Yes, u"はい"},
-        {QMessageBox::No, u"いいえ"},
-        {QMessageBox::Cancel, u"キャンセル"},
-        {QMessageBox::Ok, u"OK"},
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("Window", "はい")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("Window", "いいえ")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Window", "キャンセル")},
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("Window", "OK")},
     };
     for (const auto& [which, text] : names) {
         if (QAbstractButton* button = box.button(which)) {
-            button->setText(QString::fromUtf16(text));
+            button->setText(WindowText(text));
         }
     }
 }

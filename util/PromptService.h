@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/LanguageText.h"
 #include "util/OverwriteAnswer.h"
 
 #include <QString>
@@ -86,7 +87,7 @@ struct TakeOutDialogResult
 struct NoticeQuestion
 {
     QString message;
-    QString checkText = QStringLiteral("これ以降は表示しない");
+    QString checkText = Tr("Do not show this again", "これ以降は表示しない");
     bool yesNo = false; // the buttons read "はい" and "いいえ" instead of OK and cancel
 };
 

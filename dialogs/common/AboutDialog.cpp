@@ -2,6 +2,7 @@
 
 #include "dialogs/common/DialogPictures.h"
 #include "store/settings/SettingsFile.h"
+#include "views/common/WindowText.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -55,7 +56,7 @@ QString AboutDialog::VersionText()
 
 bool AboutDialog::initDialog()
 {
-    m_product->setText(QStringLiteral("Kurabox") + QStringLiteral("　") + QStringLiteral("Version ") +
+    m_product->setText(QStringLiteral("Kurabox") + WindowText("　") + QStringLiteral("Version ") +
                        VersionText().mid(1));
     m_detail->setText(QString());
     m_detail->setVisible(false);

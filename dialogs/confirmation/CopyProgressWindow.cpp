@@ -1,6 +1,7 @@
 #include "dialogs/confirmation/CopyProgressWindow.h"
 
 #include "util/MainWindowServices.h"
+#include "views/common/WindowText.h"
 
 #include <QProgressDialog>
 
@@ -17,7 +18,7 @@ CopyProgressWindow::CopyProgressWindow(QWidget* owner, const QString& title)
 {
     m_dialog->setObjectName(QStringLiteral("copyProgress"));
     m_dialog->setWindowTitle(title);
-    m_dialog->setCancelButtonText(QStringLiteral("中止"));
+    m_dialog->setCancelButtonText(WindowText("中止"));
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(500);
     m_dialog->setMinimumWidth(420);

@@ -4,12 +4,11 @@
 #include "util/FileQueries.h"
 #include "util/SizeText.h"
 #include "util/TimeText.h"
+#include "views/common/WindowText.h"
 
 #include <QDateTime>
 
 namespace {
-
-const QString Unknown = QStringLiteral("不明");
 
 // The stored modification time as "2024年01月31日 09:05:07", a space before the hour.
 QString containerTimeText(qint64 secondsSince1970)
@@ -23,15 +22,15 @@ QString containerTimeText(qint64 secondsSince1970)
 
 QString EntryDescription(const QString& path, bool isContainer, const QString& slot)
 {
-    QString size = Unknown;
-    QString time = Unknown;
+    QString size = WindowText("不明");
+    QString time = size;
     if (isContainer) {
         ContainerInfo info;
         if (ContainerCrypt::instance().ReadContainerInfo(path, &info, slot, false) == 0 && info.keyMatched) {
             size = SizeText(info.plainSize);
             time = containerTimeText(info.modificationTime);
         }
-        return QStringLiteral("元のサイズ：　") + size + QStringLiteral("\n更新日時：　") + time;
+        return WindowText("元のサイズ：　") + size + WindowText("\n更新日時：　") + time;
     }
     qint64 length = 0;
     if (FileSize(path, &length) == 0) {
@@ -41,5 +40,5 @@ QString EntryDescription(const QString& path, bool isContainer, const QString& s
     if (FileTimeText(path, FileTimeKind::LastWrite, &lastWrite) == 0) {
         time = lastWrite;
     }
-    return QStringLiteral("サイズ：　") + size + QStringLiteral("\n更新日時：　") + time;
+    return WindowText("サイズ：　") + size + WindowText("\n更新日時：　") + time;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/confirmation/OptOutNoticeDialog.h"
 
 #include "dialogs/common/DialogIcons.h"
+#include "views/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -10,7 +11,7 @@
 
 OptOutNoticeDialog::OptOutNoticeDialog(QWidget* parent)
     : OpeningDialog(parent), m_icon(new QLabel), m_message(new QLabel), m_check(new QCheckBox),
-      m_ok(new QPushButton(QStringLiteral("OK"))), m_cancel(new QPushButton(QStringLiteral("キャンセル")))
+      m_ok(new QPushButton(QStringLiteral("OK"))), m_cancel(new QPushButton(WindowText("キャンセル")))
 {
     setWindowTitle(QStringLiteral("Kurabox"));
     m_message->setObjectName(QStringLiteral("message"));
@@ -50,8 +51,8 @@ bool OptOutNoticeDialog::initDialog()
     m_check->setText(checkText);
     m_check->setChecked(checked == 1);
     if (yesNo) {
-        m_ok->setText(QStringLiteral("はい"));
-        m_cancel->setText(QStringLiteral("いいえ"));
+        m_ok->setText(WindowText("はい"));
+        m_cancel->setText(WindowText("いいえ"));
     }
     ShowIcon(m_icon, IconOfKind(iconKind, icon));
     // Without the second button the one button sits in the middle (the row is centred).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/common/OpeningDialog.h"
+#include "views/common/WindowText.h"
 
 #include <QIcon>
 
@@ -16,7 +17,7 @@ public:
     explicit OptOutNoticeDialog(QWidget* parent = nullptr);
 
     QString message;
-    QString checkText = QStringLiteral("これ以降は表示しない");
+    QString checkText = WindowText("これ以降は表示しない");
     int checked = 0;    // the box is ticked at opening when 1
     bool yesNo = false; // the buttons read "はい" and "いいえ"
     int iconKind = 64;  // DialogIconKind

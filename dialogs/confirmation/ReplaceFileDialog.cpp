@@ -4,6 +4,7 @@
 #include "dialogs/confirmation/EntryDescription.h"
 #include "dialogs/confirmation/OverwriteAnswers.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,11 +27,11 @@ QHBoxLayout* iconRow(QLabel* icon, QLabel* text)
 
 ReplaceFileDialog::ReplaceFileDialog(QWidget* parent)
     : OpeningDialog(parent), m_question(new QLabel), m_existingIcon(new QLabel), m_existingText(new QLabel),
-      m_newIcon(new QLabel), m_newText(new QLabel), m_yes(new QPushButton(QStringLiteral("はい"))),
-      m_yesToAll(new QPushButton(QStringLiteral("すべて上書き"))),
-      m_no(new QPushButton(QStringLiteral("いいえ"))), m_cancel(new QPushButton(QStringLiteral("キャンセル")))
+      m_newIcon(new QLabel), m_newText(new QLabel), m_yes(new QPushButton(WindowText("はい"))),
+      m_yesToAll(new QPushButton(WindowText("すべて上書き"))), m_no(new QPushButton(WindowText("いいえ"))),
+      m_cancel(new QPushButton(WindowText("キャンセル")))
 {
-    setWindowTitle(QStringLiteral("ファイルの上書き確認"));
+    setWindowTitle(WindowText("ファイルの上書き確認"));
     m_question->setObjectName(QStringLiteral("question"));
     m_question->setWordWrap(true);
     m_question->setMinimumWidth(400);
@@ -44,10 +45,10 @@ ReplaceFileDialog::ReplaceFileDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_question);
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("現在のファイル")));
+    layout->addWidget(new QLabel(WindowText("現在のファイル")));
     layout->addLayout(iconRow(m_existingIcon, m_existingText));
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("に、次の新しいファイルを上書きしますか？")));
+    layout->addWidget(new QLabel(WindowText("に、次の新しいファイルを上書きしますか？")));
     layout->addLayout(iconRow(m_newIcon, m_newText));
     layout->addSpacing(10);
     layout->addLayout(OverwriteAnswers{m_yes, m_yesToAll, m_no, m_cancel}.row(this, &answer));

@@ -3,6 +3,7 @@
 #include "dialogs/common/DialogIcons.h"
 #include "dialogs/confirmation/OverwriteAnswers.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,11 +12,10 @@
 
 ReplaceFolderDialog::ReplaceFolderDialog(QWidget* parent)
     : OpeningDialog(parent), m_question(new QLabel), m_icon(new QLabel), m_note(new QLabel),
-      m_yes(new QPushButton(QStringLiteral("はい"))),
-      m_yesToAll(new QPushButton(QStringLiteral("すべて上書き"))),
-      m_no(new QPushButton(QStringLiteral("いいえ"))), m_cancel(new QPushButton(QStringLiteral("キャンセル")))
+      m_yes(new QPushButton(WindowText("はい"))), m_yesToAll(new QPushButton(WindowText("すべて上書き"))),
+      m_no(new QPushButton(WindowText("いいえ"))), m_cancel(new QPushButton(WindowText("キャンセル")))
 {
-    setWindowTitle(QStringLiteral("フォルダーの上書き確認"));
+    setWindowTitle(WindowText("フォルダーの上書き確認"));
     m_question->setObjectName(QStringLiteral("question"));
     m_question->setWordWrap(true);
     m_question->setMinimumWidth(380);

@@ -1,6 +1,7 @@
 #include "dialogs/confirmation/StillDecryptedDialog.h"
 
 #include "dialogs/common/DialogIcons.h"
+#include "views/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,16 +11,16 @@
 
 StillDecryptedDialog::StillDecryptedDialog(QWidget* parent)
     : OpeningDialog(parent), m_icon(new QLabel), m_text(new QLabel), m_list(new QPlainTextEdit),
-      m_go(new QPushButton), m_cancel(new QPushButton(QStringLiteral("キャンセル")))
+      m_go(new QPushButton), m_cancel(new QPushButton(WindowText("キャンセル")))
 {
-    setWindowTitle(QStringLiteral("XX確認"));
+    setWindowTitle(WindowText("XX確認"));
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setReadOnly(true);
     m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_list->setFixedSize(440, 140);
-    m_list->setAccessibleName(QStringLiteral("対象の一覧"));
+    m_list->setAccessibleName(WindowText("対象の一覧"));
     m_go->setObjectName(QStringLiteral("goButton"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
 

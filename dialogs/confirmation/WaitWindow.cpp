@@ -1,6 +1,7 @@
 #include "dialogs/confirmation/WaitWindow.h"
 
 #include "dialogs/common/DialogPictures.h"
+#include "views/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@ WaitWindow::WaitWindow(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("waitWindow"));
     auto* picture = new QLabel;
     picture->setPixmap(WaitPicture());
-    auto* text = new QLabel(QStringLiteral("処理中です。しばらくお待ちください。"));
+    auto* text = new QLabel(WindowText("処理中です。しばらくお待ちください。"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 14, 24, 14);
     layout->addWidget(picture);

@@ -1,6 +1,7 @@
 #include "dialogs/password/AdministratorPasswordDialog.h"
 
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,11 +9,11 @@
 #include <QVBoxLayout>
 
 AdministratorPasswordDialog::AdministratorPasswordDialog(QWidget* parent)
-    : OpeningDialog(parent), m_register(new QPushButton(QStringLiteral("新規登録"))),
-      m_change(new QPushButton(QStringLiteral("変更"))), m_delete(new QPushButton(QStringLiteral("削除"))),
+    : OpeningDialog(parent), m_register(new QPushButton(WindowText("新規登録"))),
+      m_change(new QPushButton(WindowText("変更"))), m_delete(new QPushButton(WindowText("削除"))),
       m_guide(new QLabel)
 {
-    setWindowTitle(QStringLiteral("管理パスワードの設定"));
+    setWindowTitle(WindowText("管理パスワードの設定"));
     m_register->setObjectName(QStringLiteral("register"));
     m_change->setObjectName(QStringLiteral("change"));
     m_delete->setObjectName(QStringLiteral("delete"));
@@ -22,12 +23,14 @@ AdministratorPasswordDialog::AdministratorPasswordDialog(QWidget* parent)
     {
         QPushButton* button;
         Choice choice;
-        const char16_t* text;
+        const char* text;
     } rows[] = {
-        {m_register, Register, u"管理パスワードの新規登録を行います。"},
-        {m_change, Change, u"管理パスワードの変更を行います。"},
+        {m_register, Register, QT_TRANSLATE_NOOP("Window", "管理パスワードの新規登録を行います。")},
+        {m_change, Change, QT_TRANSLATE_NOOP("Window", "管理パスワードの変更を行います。")},
         {m_delete, Delete,
-         u"管理パスワードの削除を行います。\n管理パスワードで管理されている情報も全て削除されます。"},
+         QT_TRANSLATE_NOOP(
+             "Window",
+             "管理パスワードの削除を行います。\n管理パスワードで管理されている情報も全て削除されます。")},
     };
     auto* grid = new QGridLayout;
     int row = 0;
@@ -37,12 +40,12 @@ AdministratorPasswordDialog::AdministratorPasswordDialog(QWidget* parent)
             accept();
         });
         grid->addWidget(entry.button, row, 0, Qt::AlignTop);
-        auto* text = new QLabel(QString::fromUtf16(entry.text));
+        auto* text = new QLabel(WindowText(entry.text));
         text->setWordWrap(true);
         grid->addWidget(text, row, 1);
         ++row;
     }
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
+    auto* cancel = new QPushButton(WindowText("キャンセル"));
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

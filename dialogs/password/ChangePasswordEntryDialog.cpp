@@ -6,6 +6,7 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
+#include "views/common/WindowText.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,28 +19,28 @@ ChangePasswordEntryDialog::ChangePasswordEntryDialog(QWidget* parent)
     : OpeningDialog(parent), m_name(new QLineEdit), m_password(new PasswordLineEdit(false)),
       m_hint(new QLineEdit), m_strength(new StrengthMeter)
 {
-    setWindowTitle(QStringLiteral("変更用パスワード入力"));
+    setWindowTitle(WindowText("変更用パスワード入力"));
     m_name->setObjectName(QStringLiteral("name"));
-    m_name->setAccessibleName(QStringLiteral("識別名称"));
+    m_name->setAccessibleName(WindowText("識別名称"));
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setAccessibleName(QStringLiteral("パスワード"));
+    m_password->setAccessibleName(WindowText("パスワード"));
     m_hint->setObjectName(QStringLiteral("hint"));
-    m_hint->setAccessibleName(QStringLiteral("ヒント"));
+    m_hint->setAccessibleName(WindowText("ヒント"));
     connect(m_password, &QLineEdit::textChanged, m_strength, &StrengthMeter::showStrengthOf);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordEntryDialog::onOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("識別名称："), m_name);
-    form->addRow(QString(), new QLabel(QStringLiteral(
+    form->addRow(WindowText("識別名称："), m_name);
+    form->addRow(QString(), new QLabel(WindowText(
                                 "識別名称はパスワード変更画面で、パスワードの識別のために表示されます。")));
-    form->addRow(QStringLiteral("パスワード："), m_password);
+    form->addRow(WindowText("パスワード："), m_password);
     form->addRow(QString(), m_strength);
-    form->addRow(QStringLiteral("ヒント："), m_hint);
+    form->addRow(WindowText("ヒント："), m_hint);
     auto* notice = new QLabel(
-        QStringLiteral("注意）第三者も閲覧できますので、パスワードを推測できないヒントにしてください"));
+        WindowText("注意）第三者も閲覧できますので、パスワードを推測できないヒントにしてください"));
     notice->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

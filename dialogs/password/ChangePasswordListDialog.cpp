@@ -7,6 +7,7 @@
 #include "util/EventPump.h"
 #include "util/LanguageText.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -26,14 +27,13 @@ constexpr int MaxEntries = 100;
 ChangePasswordListDialog::ChangePasswordListDialog(QWidget* parent)
     : OpeningDialog(parent), m_list(new QTreeWidget)
 {
-    setWindowTitle(QStringLiteral("変更用パスワード登録"));
+    setWindowTitle(WindowText("変更用パスワード登録"));
     m_list->setObjectName(QStringLiteral("list"));
-    m_list->setAccessibleName(QStringLiteral("変更用パスワードの一覧"));
+    m_list->setAccessibleName(WindowText("変更用パスワードの一覧"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setHeaderLabels(
-        {QStringLiteral("識別名称"), QStringLiteral("パスワード"), QStringLiteral("ヒント")});
+    m_list->setHeaderLabels({WindowText("識別名称"), WindowText("パスワード"), WindowText("ヒント")});
     m_list->setColumnWidth(0, 160);
     m_list->setColumnWidth(1, 140);
     m_list->setColumnWidth(2, 200);
@@ -41,19 +41,19 @@ ChangePasswordListDialog::ChangePasswordListDialog(QWidget* parent)
     connect(m_list, &QWidget::customContextMenuRequested, this, &ChangePasswordListDialog::showMenu);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { editCurrent(); });
 
-    auto* add = new QPushButton(QStringLiteral("新規"));
+    auto* add = new QPushButton(WindowText("新規"));
     add->setObjectName(QStringLiteral("add"));
     auto* up = new QPushButton(QStringLiteral("▲"));
     up->setObjectName(QStringLiteral("up"));
-    up->setAccessibleName(QStringLiteral("上へ移動"));
+    up->setAccessibleName(WindowText("上へ移動"));
     auto* down = new QPushButton(QStringLiteral("▼"));
     down->setObjectName(QStringLiteral("down"));
-    down->setAccessibleName(QStringLiteral("下へ移動"));
+    down->setAccessibleName(WindowText("下へ移動"));
     connect(add, &QPushButton::clicked, this, &ChangePasswordListDialog::addEntry);
     connect(up, &QPushButton::clicked, this, [this] { moveCurrent(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveCurrent(1); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordListDialog::onOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -168,9 +168,9 @@ void ChangePasswordListDialog::showMenu(const QPoint& at)
         return;
     }
     QMenu menu(this);
-    QAction* edit = menu.addAction(QStringLiteral("変更...　　"));
+    QAction* edit = menu.addAction(WindowText("変更...　　"));
     edit->setEnabled(m_list->selectedItems().size() == 1);
-    QAction* remove = menu.addAction(QStringLiteral("削除"));
+    QAction* remove = menu.addAction(WindowText("削除"));
     QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(at));
     if (chosen == edit) {
         editCurrent();

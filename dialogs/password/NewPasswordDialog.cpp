@@ -7,6 +7,7 @@
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
 #include "views/common/FolderPictures.h"
+#include "views/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,9 +21,9 @@
 NewPasswordDialog::NewPasswordDialog(QWidget* parent)
     : OpeningDialog(parent), m_password(new PasswordLineEdit(true)), m_confirm(new PasswordLineEdit(true)),
       m_hint(new QLineEdit), m_strength(new StrengthMeter), m_explanation(new QLabel),
-      m_folderLabel(new QLabel(QStringLiteral("暗号フォルダー ："))), m_folder(new QLineEdit),
-      m_strongFormat(new QCheckBox(QStringLiteral("新しい暗号形式で暗号化する(&N)"))),
-      m_strongFormatNote(new QLabel(QStringLiteral(
+      m_folderLabel(new QLabel(WindowText("暗号フォルダー ："))), m_folder(new QLineEdit),
+      m_strongFormat(new QCheckBox(WindowText("新しい暗号形式で暗号化する(&N)"))),
+      m_strongFormatNote(new QLabel(WindowText(
           "パスワードから鍵を作る計算を重くし、内容の改ざんも検出します。この形式のファイルは、この版より前の"
           "プログラムでは開けません。")))
 {
@@ -31,13 +32,13 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
     m_strongFormatNote->setObjectName(QStringLiteral("strongFormatNote"));
     m_strongFormatNote->setWordWrap(true);
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setAccessibleName(QStringLiteral("パスワード"));
+    m_password->setAccessibleName(WindowText("パスワード"));
     m_confirm->setObjectName(QStringLiteral("confirm"));
-    m_confirm->setAccessibleName(QStringLiteral("パスワード再確認"));
+    m_confirm->setAccessibleName(WindowText("パスワード再確認"));
     m_hint->setObjectName(QStringLiteral("hint"));
-    m_hint->setAccessibleName(QStringLiteral("パスワードのヒント"));
+    m_hint->setAccessibleName(WindowText("パスワードのヒント"));
     m_folder->setObjectName(QStringLiteral("folder"));
-    m_folder->setAccessibleName(QStringLiteral("暗号フォルダー"));
+    m_folder->setAccessibleName(WindowText("暗号フォルダー", "the folder box of the password dialog"));
     m_folder->setReadOnly(true);
     m_folder->setMinimumWidth(380);
     m_explanation->setObjectName(QStringLiteral("explanation"));
@@ -46,20 +47,20 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
 
     auto* icon = new QLabel;
     ShowIcon(icon, LoggedOutFolderIcon());
-    auto* notice = new QLabel(QStringLiteral(
-        "注意）第三者も閲覧できますので、第三者がパスワードを推測できないヒントにしてください"));
+    auto* notice = new QLabel(
+        WindowText("注意）第三者も閲覧できますので、第三者がパスワードを推測できないヒントにしてください"));
     notice->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &NewPasswordDialog::onOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
     form->addRow(m_folderLabel, m_folder);
-    form->addRow(QStringLiteral("パスワード ："), m_password);
-    form->addRow(QStringLiteral("パスワード再確認 ："), m_confirm);
+    form->addRow(WindowText("パスワード ："), m_password);
+    form->addRow(WindowText("パスワード再確認 ："), m_confirm);
     form->addRow(QString(), m_strength);
-    form->addRow(QStringLiteral("パスワードのヒント ：\n　（任意入力）"), m_hint);
+    form->addRow(WindowText("パスワードのヒント ：\n　（任意入力）"), m_hint);
     form->addRow(QString(), m_strongFormat);
     form->addRow(QString(), m_strongFormatNote);
     auto* layout = new QVBoxLayout(this);

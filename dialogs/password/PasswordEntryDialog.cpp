@@ -5,6 +5,7 @@
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
 #include "views/common/FolderPictures.h"
+#include "views/common/WindowText.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -14,11 +15,11 @@
 
 PasswordEntryDialog::PasswordEntryDialog(QWidget* parent)
     : OpeningDialog(parent), m_password(new PasswordLineEdit(true)),
-      m_text(new QLabel(QStringLiteral("この暗号フォルダーのパスワードを入力してください。"))),
+      m_text(new QLabel(WindowText("この暗号フォルダーのパスワードを入力してください。"))),
       m_subject(new QLabel)
 {
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setAccessibleName(QStringLiteral("パスワード"));
+    m_password->setAccessibleName(WindowText("パスワード"));
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setWordWrap(true);
     m_subject->setObjectName(QStringLiteral("subject"));
@@ -26,7 +27,7 @@ PasswordEntryDialog::PasswordEntryDialog(QWidget* parent)
     auto* icon = new QLabel;
     ShowIcon(icon, LoggedInFolderIcon());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         resultFlag = -1;
         const QString typed = m_password->text();

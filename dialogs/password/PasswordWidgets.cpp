@@ -2,6 +2,7 @@
 
 #include "util/MessageService.h"
 #include "util/PasswordRules.h"
+#include "views/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,12 +41,12 @@ StrengthMeter::StrengthMeter(QWidget* parent) : QWidget(parent), m_bar(new QProg
     m_bar->setRange(0, PasswordRules::MaxStrength);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_bar->setAccessibleName(QStringLiteral("パスワードの安全性"));
+    m_bar->setAccessibleName(WindowText("パスワードの安全性"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("（安全性）　低")));
+    layout->addWidget(new QLabel(WindowText("（安全性）　低")));
     layout->addWidget(m_bar, 1);
-    layout->addWidget(new QLabel(QStringLiteral("高")));
+    layout->addWidget(new QLabel(WindowText("高")));
 }
 
 void StrengthMeter::showStrengthOf(const QString& password)

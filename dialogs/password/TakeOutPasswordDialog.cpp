@@ -6,6 +6,7 @@
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
+#include "views/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,23 +20,23 @@
 
 TakeOutPasswordDialog::TakeOutPasswordDialog(QWidget* parent)
     : OpeningDialog(parent),
-      m_registered(new QRadioButton(QStringLiteral("登録済みの変更用パスワードを選択する"))),
-      m_new(new QRadioButton(QStringLiteral("新しいパスワードを入力する"))), m_names(new QComboBox),
+      m_registered(new QRadioButton(WindowText("登録済みの変更用パスワードを選択する"))),
+      m_new(new QRadioButton(WindowText("新しいパスワードを入力する"))), m_names(new QComboBox),
       m_registeredHint(new QLineEdit), m_password(new PasswordLineEdit(false)), m_newHint(new QLineEdit),
       m_instruction(new QLabel),
-      m_keepNames(new QCheckBox(QStringLiteral("取り出す暗号ファイル名に元のファイル名を使用する")))
+      m_keepNames(new QCheckBox(WindowText("取り出す暗号ファイル名に元のファイル名を使用する")))
 {
-    setWindowTitle(QStringLiteral("暗号化のパスワード変更"));
+    setWindowTitle(WindowText("暗号化のパスワード変更"));
     m_registered->setObjectName(QStringLiteral("registered"));
     m_new->setObjectName(QStringLiteral("new"));
     m_names->setObjectName(QStringLiteral("names"));
-    m_names->setAccessibleName(QStringLiteral("識別名称"));
+    m_names->setAccessibleName(WindowText("識別名称"));
     m_registeredHint->setObjectName(QStringLiteral("registeredHint"));
-    m_registeredHint->setAccessibleName(QStringLiteral("ヒント"));
+    m_registeredHint->setAccessibleName(WindowText("ヒント"));
     m_password->setObjectName(QStringLiteral("password"));
-    m_password->setAccessibleName(QStringLiteral("パスワード"));
+    m_password->setAccessibleName(WindowText("パスワード"));
     m_newHint->setObjectName(QStringLiteral("newHint"));
-    m_newHint->setAccessibleName(QStringLiteral("ヒント"));
+    m_newHint->setAccessibleName(WindowText("ヒント"));
     m_instruction->setObjectName(QStringLiteral("instruction"));
     m_instruction->setWordWrap(true);
     m_keepNames->setObjectName(QStringLiteral("keepNames"));
@@ -52,16 +53,16 @@ TakeOutPasswordDialog::TakeOutPasswordDialog(QWidget* parent)
     connect(m_names, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_registeredHint->setText(m_hints.value(index)); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TakeOutPasswordDialog::onOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* registered = new QFormLayout;
-    registered->addRow(QStringLiteral("識別名称："), m_names);
-    registered->addRow(QStringLiteral("ヒント："), m_registeredHint);
+    registered->addRow(WindowText("識別名称："), m_names);
+    registered->addRow(WindowText("ヒント："), m_registeredHint);
     auto* typed = new QFormLayout;
-    typed->addRow(QStringLiteral("パスワード："), m_password);
-    typed->addRow(QStringLiteral("ヒント："), m_newHint);
+    typed->addRow(WindowText("パスワード："), m_password);
+    typed->addRow(WindowText("ヒント："), m_newHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_instruction);
     layout->addWidget(m_registered);

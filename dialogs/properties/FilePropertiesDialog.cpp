@@ -4,6 +4,7 @@
 #include "dialogs/properties/PropertyForm.h"
 #include "engine/ContainerCrypt.h"
 #include "util/FileQueries.h"
+#include "views/common/WindowText.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,30 +18,29 @@
 FilePropertiesDialog::FilePropertiesDialog(QWidget* parent)
     : OpeningDialog(parent), m_fileIcon(new QLabel), m_programIcon(new QLabel)
 {
-    setWindowTitle(QStringLiteral("プロパティ"));
+    setWindowTitle(WindowText("プロパティ"));
     auto* layout = new QVBoxLayout(this);
     m_name = AddPropertyHeader(layout, m_fileIcon);
 
     auto* kind = new QFormLayout;
-    m_type = AddPropertyRow(kind, QStringLiteral("ファイルの種類："), QStringLiteral("type"));
-    m_program =
-        AddPropertyRow(kind, QStringLiteral("プログラム："), QStringLiteral("program"), m_programIcon);
+    m_type = AddPropertyRow(kind, WindowText("ファイルの種類："), QStringLiteral("type"));
+    m_program = AddPropertyRow(kind, WindowText("プログラム："), QStringLiteral("program"), m_programIcon);
     layout->addLayout(kind);
     layout->addWidget(PropertySeparator());
 
     auto* place = new QFormLayout;
-    m_location = AddPropertyRow(place, QStringLiteral("場所："), QStringLiteral("location"));
-    m_container = AddPropertyRow(place, QStringLiteral("暗号ファイル名："), QStringLiteral("containerName"));
+    m_location = AddPropertyRow(place, WindowText("場所："), QStringLiteral("location"));
+    m_container = AddPropertyRow(place, WindowText("暗号ファイル名："), QStringLiteral("containerName"));
     m_containerSize =
-        AddPropertyRow(place, QStringLiteral("暗号ファイルの\nサイズ："), QStringLiteral("containerSize"));
-    m_originalSize = AddPropertyRow(place, QStringLiteral("元のサイズ："), QStringLiteral("originalSize"));
+        AddPropertyRow(place, WindowText("暗号ファイルの\nサイズ："), QStringLiteral("containerSize"));
+    m_originalSize = AddPropertyRow(place, WindowText("元のサイズ："), QStringLiteral("originalSize"));
     layout->addLayout(place);
     layout->addWidget(PropertySeparator());
 
     auto* times = new QFormLayout;
-    m_modified = AddPropertyRow(times, QStringLiteral("更新日時："), QStringLiteral("modified"));
-    m_encrypted = AddPropertyRow(times, QStringLiteral("暗号化日時："), QStringLiteral("encrypted"));
-    m_hint = AddPropertyRow(times, QStringLiteral("ヒント："), QStringLiteral("hint"));
+    m_modified = AddPropertyRow(times, WindowText("更新日時："), QStringLiteral("modified"));
+    m_encrypted = AddPropertyRow(times, WindowText("暗号化日時："), QStringLiteral("encrypted"));
+    m_hint = AddPropertyRow(times, WindowText("ヒント："), QStringLiteral("hint"));
     layout->addLayout(times);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
@@ -50,7 +50,7 @@ FilePropertiesDialog::FilePropertiesDialog(QWidget* parent)
 
 bool FilePropertiesDialog::initDialog()
 {
-    setWindowTitle(displayName + QStringLiteral("のプロパティ"));
+    setWindowTitle(WindowText("%1のプロパティ").arg(displayName));
     ShowIcon(m_fileIcon, fileIcon);
     ShowIcon(m_programIcon, programIcon, 16);
     m_name->setText(displayName);
@@ -60,12 +60,11 @@ bool FilePropertiesDialog::initDialog()
     m_container->setText(containerName);
     const QString container = location + QLatin1Char('/') + containerName;
     qint64 size = 0;
-    m_containerSize->setText(FileSize(container, &size) == 0 ? SizeWithBytesText(size)
-                                                             : QStringLiteral("不明"));
+    m_containerSize->setText(FileSize(container, &size) == 0 ? SizeWithBytesText(size) : WindowText("不明"));
     ContainerInfo info;
     const bool readable =
         ContainerCrypt::instance().ReadContainerInfo(container, &info, slot, false) == 0 && info.keyMatched;
-    m_originalSize->setText(readable ? SizeWithBytesText(info.plainSize) : QStringLiteral("不明"));
+    m_originalSize->setText(readable ? SizeWithBytesText(info.plainSize) : WindowText("不明"));
     m_modified->setText(modifiedText);
     m_encrypted->setText(encryptedText);
     m_hint->setText(hint);

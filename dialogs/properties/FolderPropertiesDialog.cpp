@@ -8,6 +8,7 @@
 #include "util/PathText.h"
 #include "util/SizeText.h"
 #include "util/TimeText.h"
+#include "views/common/WindowText.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,19 +21,19 @@
 
 FolderPropertiesDialog::FolderPropertiesDialog(QWidget* parent) : OpeningDialog(parent), m_icon(new QLabel)
 {
-    setWindowTitle(QStringLiteral("プロパティ"));
+    setWindowTitle(WindowText("プロパティ"));
     auto* layout = new QVBoxLayout(this);
     m_name = AddPropertyHeader(layout, m_icon);
 
     auto* form = new QFormLayout;
-    m_type = AddPropertyRow(form, QStringLiteral("種類："), QStringLiteral("type"));
-    m_location = AddPropertyRow(form, QStringLiteral("場所："), QStringLiteral("location"));
-    m_size = AddPropertyRow(form, QStringLiteral("サイズ："), QStringLiteral("size"));
-    m_contents = AddPropertyRow(form, QStringLiteral("内容："), QStringLiteral("contents"));
+    m_type = AddPropertyRow(form, WindowText("種類："), QStringLiteral("type"));
+    m_location = AddPropertyRow(form, WindowText("場所："), QStringLiteral("location"));
+    m_size = AddPropertyRow(form, WindowText("サイズ："), QStringLiteral("size"));
+    m_contents = AddPropertyRow(form, WindowText("内容："), QStringLiteral("contents"));
     layout->addLayout(form);
     layout->addWidget(PropertySeparator());
     auto* times = new QFormLayout;
-    m_created = AddPropertyRow(times, QStringLiteral("作成日時："), QStringLiteral("created"));
+    m_created = AddPropertyRow(times, WindowText("作成日時："), QStringLiteral("created"));
     layout->addLayout(times);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
@@ -42,7 +43,7 @@ FolderPropertiesDialog::FolderPropertiesDialog(QWidget* parent) : OpeningDialog(
 
 bool FolderPropertiesDialog::initDialog()
 {
-    setWindowTitle(name + QStringLiteral("のプロパティ"));
+    setWindowTitle(WindowText("%1のプロパティ").arg(name));
     ShowIcon(m_icon, icon);
     m_name->setText(name);
     m_type->setText(typeName);
@@ -59,8 +60,8 @@ bool FolderPropertiesDialog::initDialog()
     } else {
         const FolderTotals totals = FolderStatistics(path);
         m_size->setText(SizeWithBytesText(totals.bytes));
-        m_contents->setText(QStringLiteral("ファイル数：") + GroupedNumberText(totals.files) +
-                            QStringLiteral("、フォルダー数：") + GroupedNumberText(totals.folders));
+        m_contents->setText(WindowText("ファイル数：") + GroupedNumberText(totals.files) +
+                            WindowText("、フォルダー数：") + GroupedNumberText(totals.folders));
     }
     QString created;
     FindTimeText(path, FileTimeKind::Creation, &created);

@@ -1,6 +1,7 @@
 #include "dialogs/properties/PropertyForm.h"
 
 #include "util/SizeText.h"
+#include "views/common/WindowText.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -45,7 +46,7 @@ QLineEdit* AddPropertyRow(QFormLayout* form, const QString& label, const QString
 
 QString SizeWithBytesText(qint64 size)
 {
-    return SizeText(size) + QStringLiteral("　（") + GroupedNumberText(size) + QStringLiteral(" バイト）");
+    return SizeText(size) + WindowText("　（") + GroupedNumberText(size) + WindowText(" バイト）");
 }
 
 QFrame* PropertySeparator()
@@ -62,7 +63,7 @@ QLineEdit* AddPropertyHeader(QVBoxLayout* layout, QLabel* icon)
     auto* name = new QLineEdit;
     name->setObjectName(QStringLiteral("name"));
     name->setReadOnly(true);
-    name->setAccessibleName(QStringLiteral("名前"));
+    name->setAccessibleName(WindowText("名前"));
     top->addRow(icon, name);
     layout->addLayout(top);
     layout->addWidget(PropertySeparator());

@@ -1,6 +1,7 @@
 #include "dialogs/registration/FirstRegistrationDialog.h"
 
 #include "dialogs/common/ChoiceButton.h"
+#include "views/common/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,11 +10,11 @@
 
 FirstRegistrationDialog::FirstRegistrationDialog(QWidget* parent) : OpeningDialog(parent)
 {
-    setWindowTitle(QStringLiteral("ガイダンス（初期設定）"));
+    setWindowTitle(WindowText("ガイダンス（初期設定）"));
     auto* create =
-        new QPushButton(QStringLiteral("マイドキュメントに暗号フォルダーを作成する （初めての方にお勧め）"));
-    auto* choose = new QPushButton(QStringLiteral("暗号フォルダーを選択して登録する"));
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
+        new QPushButton(WindowText("マイドキュメントに暗号フォルダーを作成する （初めての方にお勧め）"));
+    auto* choose = new QPushButton(WindowText("暗号フォルダーを選択して登録する"));
+    auto* cancel = new QPushButton(WindowText("キャンセル"));
     create->setObjectName(QStringLiteral("createButton"));
     choose->setObjectName(QStringLiteral("chooseButton"));
     cancel->setObjectName(QStringLiteral("cancelButton"));

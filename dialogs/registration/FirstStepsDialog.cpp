@@ -2,6 +2,7 @@
 
 #include "dialogs/common/DialogPictures.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ QLabel* picture(int index)
 FirstStepsDialog::FirstStepsDialog(QWidget* parent)
     : OpeningDialog(parent), m_encryptText(new QLabel), m_openText(new QLabel)
 {
-    setWindowTitle(QStringLiteral("ガイダンス（暗号化手順）"));
+    setWindowTitle(WindowText("ガイダンス（暗号化手順）"));
     m_encryptText->setObjectName(QStringLiteral("encryptText"));
     m_openText->setObjectName(QStringLiteral("openText"));
     for (QLabel* text : {m_encryptText, m_openText}) {

@@ -1,6 +1,7 @@
 #include "dialogs/registration/NetworkFolderDialog.h"
 
 #include "dialogs/common/DialogIcons.h"
+#include "views/common/WindowText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,11 +12,11 @@
 
 NetworkFolderDialog::NetworkFolderDialog(QWidget* parent)
     : OpeningDialog(parent), m_icon(new QLabel),
-      m_readOnly(new QCheckBox(QStringLiteral("読み取り専用で暗号フォルダーを登録する")))
+      m_readOnly(new QCheckBox(WindowText("読み取り専用で暗号フォルダーを登録する")))
 {
-    setWindowTitle(QStringLiteral("暗号フォルダー登録設定"));
+    setWindowTitle(WindowText("暗号フォルダー登録設定"));
     m_readOnly->setObjectName(QStringLiteral("readOnly"));
-    auto* warning = new QLabel(QStringLiteral(
+    auto* warning = new QLabel(WindowText(
         "ネットワークドライブ上のフォルダーを暗号フォルダーとして登録します。\n"
         "ほかの人と共有しているフォルダーでは、同じファイルを複数の人が同時に更新しないでください。\n"
         "同時に更新すると、変更した内容が失われることがあります。\n"
@@ -24,7 +25,7 @@ NetworkFolderDialog::NetworkFolderDialog(QWidget* parent)
     warning->setWordWrap(true);
     warning->setMinimumWidth(540);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         readOnly = m_readOnly->isChecked() ? 1 : 0;
         accept();

@@ -1,5 +1,7 @@
 #include "dialogs/settings/CheckBoxPage.h"
 
+#include "views/common/WindowText.h"
+
 #include <QCheckBox>
 #include <QVBoxLayout>
 
@@ -9,7 +11,7 @@ CheckBoxPage::CheckBoxPage(const QString& title, const QList<Binding>& bindings,
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     for (const Binding& binding : m_bindings) {
-        auto* box = new QCheckBox(QString::fromUtf16(binding.text));
+        auto* box = new QCheckBox(WindowText(binding.text));
         box->setObjectName(QLatin1String(binding.key));
         m_boxes.append(box);
         layout->addWidget(box);

@@ -17,8 +17,8 @@ class CheckBoxPage : public QWidget
 public:
     struct Binding
     {
-        const char* key; // the field's name, also the box's object name
-        const char16_t* text;
+        const char* key;  // the field's name, also the box's object name
+        const char* text; // a window text, in Japanese
         int SettingsRecord::*field;
         bool inverted = false;
     };

@@ -1,5 +1,7 @@
 #include "dialogs/settings/DisplaySettingsPage.h"
 
+#include "views/common/WindowText.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -7,25 +9,28 @@
 
 DisplaySettingsPage::DisplaySettingsPage(QWidget* parent)
     : CheckBoxPage(
-          QStringLiteral("表示設定"),
+          WindowText("表示設定"),
           {
-              {"TitleMode", u"ファイル／フォルダー 一覧で、登録されている拡張子は表示しない",
+              {"TitleMode",
+               QT_TRANSLATE_NOOP("Window", "ファイル／フォルダー 一覧で、登録されている拡張子は表示しない"),
                &SettingsRecord::TitleMode, true},
-              {"ReturnAngoMsgFlg", u"復号中ファイルの暗号化で確認メッセージを表示する",
+              {"ReturnAngoMsgFlg",
+               QT_TRANSLATE_NOOP("Window", "復号中ファイルの暗号化で確認メッセージを表示する"),
                &SettingsRecord::ReturnAngoMsgFlg},
-              {"ReadOnlyMsgDispFlg", u"読み取り専用の暗号フォルダーのログイン時にメッセージを表示する",
+              {"ReadOnlyMsgDispFlg",
+               QT_TRANSLATE_NOOP("Window", "読み取り専用の暗号フォルダーのログイン時にメッセージを表示する"),
                &SettingsRecord::ReadOnlyMsgDispFlg},
           },
           parent),
       m_language(new QComboBox)
 {
     // The items' order is the setting's value: 0 the desktop's language, 1 Japanese, 2 English.
-    m_language->addItems({QStringLiteral("デスクトップの言語に合わせる"), QStringLiteral("日本語"),
-                          QStringLiteral("English")});
+    m_language->addItems(
+        {WindowText("デスクトップの言語に合わせる"), WindowText("日本語"), QStringLiteral("English")});
     m_language->setObjectName(QStringLiteral("DispLanguage"));
-    auto* label = new QLabel(QStringLiteral("表示言語(&L):"));
+    auto* label = new QLabel(WindowText("表示言語(&L):"));
     label->setBuddy(m_language);
-    auto* note = new QLabel(QStringLiteral("次回の起動から、選んだ言語で表示します。"));
+    auto* note = new QLabel(WindowText("次回の起動から、選んだ言語で表示します。"));
     note->setObjectName(QStringLiteral("DispLanguageNote"));
     note->setWordWrap(true);
     m_language->setAccessibleDescription(note->text());

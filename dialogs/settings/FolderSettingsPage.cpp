@@ -2,18 +2,22 @@
 
 #include "util/MessageService.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QCheckBox>
 
 FolderSettingsPage::FolderSettingsPage(QWidget* parent)
-    : CheckBoxPage(QStringLiteral("暗号フォルダー設定"),
-                   {
-                       {"UsbAutoKaijyoFlg", u"リムーバルディスクの暗号フォルダーを自動解除させる",
-                        &SettingsRecord::UsbAutoKaijyoFlg},
-                       {"NewFolderFormat2Flg", u"新しく登録する暗号フォルダーを新しい暗号形式で暗号化する",
-                        &SettingsRecord::NewFolderFormat2Flg},
-                   },
-                   parent)
+    : CheckBoxPage(
+          WindowText("暗号フォルダー設定"),
+          {
+              {"UsbAutoKaijyoFlg",
+               QT_TRANSLATE_NOOP("Window", "リムーバルディスクの暗号フォルダーを自動解除させる"),
+               &SettingsRecord::UsbAutoKaijyoFlg},
+              {"NewFolderFormat2Flg",
+               QT_TRANSLATE_NOOP("Window", "新しく登録する暗号フォルダーを新しい暗号形式で暗号化する"),
+               &SettingsRecord::NewFolderFormat2Flg},
+          },
+          parent)
 {
     connect(boxOf("UsbAutoKaijyoFlg"), &QCheckBox::clicked, this, [this](bool ticked) {
         if (ticked != (loaded().UsbAutoKaijyoFlg == 1)) {

@@ -3,6 +3,7 @@
 #include "dialogs/settings/ActionSettingsPage.h"
 #include "dialogs/settings/DisplaySettingsPage.h"
 #include "dialogs/settings/FolderSettingsPage.h"
+#include "views/common/WindowText.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -12,7 +13,7 @@
 SettingsDialog::SettingsDialog(const RegisteredFolderTable& folders, QWidget* parent)
     : QDialog(parent), m_tabs(new QTabWidget), m_workingPage(new WorkingFolderSettingsPage(folders))
 {
-    setWindowTitle(QStringLiteral("環境設定"));
+    setWindowTitle(WindowText("環境設定"));
     m_checkPages = {new DisplaySettingsPage, new ActionSettingsPage, new FolderSettingsPage};
     for (CheckBoxPage* page : m_checkPages) {
         m_tabs->addTab(page, page->title());
@@ -20,7 +21,7 @@ SettingsDialog::SettingsDialog(const RegisteredFolderTable& folders, QWidget* pa
     m_tabs->addTab(m_workingPage, m_workingPage->title());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {

@@ -3,6 +3,7 @@
 #include "store/working/WorkingFolderLocation.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -15,9 +16,9 @@
 
 WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable& folders, QWidget* parent)
     : QWidget(parent), m_folders(folders),
-      m_default(new QRadioButton(QStringLiteral("標準の格納場所に作成する"))),
-      m_specified(new QRadioButton(QStringLiteral("格納場所を指定する"))), m_path(new QLineEdit),
-      m_browse(new QPushButton(QStringLiteral("参照"))), m_defaultPath(new QLineEdit)
+      m_default(new QRadioButton(WindowText("標準の格納場所に作成する"))),
+      m_specified(new QRadioButton(WindowText("格納場所を指定する"))), m_path(new QLineEdit),
+      m_browse(new QPushButton(WindowText("参照"))), m_defaultPath(new QLineEdit)
 {
     m_default->setObjectName(QStringLiteral("defaultLocation"));
     m_specified->setObjectName(QStringLiteral("specifiedLocation"));
@@ -34,7 +35,7 @@ WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable
     auto* grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 20);
     grid->addWidget(m_default, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("標準の格納場所：")), 1, 1);
+    grid->addWidget(new QLabel(WindowText("標準の格納場所：")), 1, 1);
     grid->addWidget(m_defaultPath, 1, 2);
     grid->addWidget(m_specified, 2, 0, 1, 3);
     grid->addWidget(m_path, 3, 1, 1, 2);
@@ -42,7 +43,7 @@ WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable
     grid->setColumnStretch(2, 1);
     auto* layout = new QVBoxLayout(this);
     auto* guide =
-        new QLabel(QStringLiteral("復号したファイルを一時的に保存する作業用フォルダーの場所を指定します。"));
+        new QLabel(WindowText("復号したファイルを一時的に保存する作業用フォルダーの場所を指定します。"));
     guide->setWordWrap(true);
     layout->addWidget(guide);
     layout->addLayout(grid);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/WindowText.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +28,7 @@ class WorkingFolderSettingsPage : public QWidget
 public:
     explicit WorkingFolderSettingsPage(const RegisteredFolderTable& folders, QWidget* parent = nullptr);
 
-    QString title() const { return QStringLiteral("作業用フォルダー設定"); }
+    QString title() const { return WindowText("作業用フォルダー設定"); }
     void load(const WorkingFolderChoice& choice);
     bool isLoaded() const { return m_loaded; }
     // The default location with its flag "0", or the path box with the flag "1"; nothing when

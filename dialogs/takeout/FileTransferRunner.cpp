@@ -8,6 +8,7 @@
 #include "util/PathText.h"
 #include "util/ResultCodes.h"
 #include "util/ShellOperations.h"
+#include "views/common/WindowText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,8 +67,8 @@ int FileTransferRunner::run(Mode mode, const QStringList& from, const QString& t
 
     delete m_progress;
     m_progress = new QProgressDialog(m_owner);
-    m_progress->setWindowTitle(mode == Mode::Copy ? QStringLiteral("コピー") : QStringLiteral("移動"));
-    m_progress->setCancelButtonText(QStringLiteral("キャンセル"));
+    m_progress->setWindowTitle(mode == Mode::Copy ? WindowText("コピー") : WindowText("移動"));
+    m_progress->setCancelButtonText(WindowText("キャンセル"));
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(500);
     m_progress->setMinimumWidth(420);
@@ -111,7 +112,7 @@ int FileTransferRunner::transfer(const QString& source, const QString& targetFol
     if (SamePath(source, target)) {
         // Already there: a move has nothing to do, a copy would overwrite the item with itself.
         if (m_mode == Mode::Copy) {
-            ShowMessage(QStringLiteral("コピー元とコピー先が同じです。\n\n") + shown(source),
+            ShowMessage(WindowText("コピー元とコピー先が同じです。\n\n") + shown(source),
                         MessageStyle::warning());
         }
         return Skipped;
@@ -129,8 +130,7 @@ int FileTransferRunner::transferFolder(const QString& source, const QString& tar
 {
     const QFileInfo existing(target);
     if (existsOrDangles(existing) && !isRealFolder(existing)) {
-        ShowMessage(QStringLiteral("同じ名前のファイルがあるため、フォルダーを置けません。\n\n") +
-                        shown(target),
+        ShowMessage(WindowText("同じ名前のファイルがあるため、フォルダーを置けません。\n\n") + shown(target),
                     MessageStyle::error());
         return Result::Failed;
     }
@@ -180,7 +180,7 @@ int FileTransferRunner::transferFile(const QString& source, const QString& targe
     const QFileInfo existing(target);
     if (existsOrDangles(existing)) {
         if (isRealFolder(existing)) {
-            ShowMessage(QStringLiteral("同じ名前のフォルダーがあるため、ファイルを置けません。\n\n") +
+            ShowMessage(WindowText("同じ名前のフォルダーがあるため、ファイルを置けません。\n\n") +
                             shown(target),
                         MessageStyle::error());
             return Result::Failed;
@@ -251,17 +251,16 @@ int FileTransferRunner::askFolder(const QString& source)
 
 int FileTransferRunner::refuseIntoItself(const QString& folder)
 {
-    ShowMessage(
-        QStringLiteral("フォルダーをそのフォルダー自身の中にコピーまたは移動することはできません。\n\n") +
-            shown(folder),
-        MessageStyle::warning());
+    ShowMessage(WindowText("フォルダーをそのフォルダー自身の中にコピーまたは移動することはできません。\n\n") +
+                    shown(folder),
+                MessageStyle::warning());
     return Result::Failed;
 }
 
 int FileTransferRunner::fail(const QString& path, int error)
 {
-    const QString what = m_mode == Mode::Copy ? QStringLiteral("次の項目をコピーできませんでした。\n\n")
-                                              : QStringLiteral("次の項目を移動できませんでした。\n\n");
+    const QString what = m_mode == Mode::Copy ? WindowText("次の項目をコピーできませんでした。\n\n")
+                                              : WindowText("次の項目を移動できませんでした。\n\n");
     QString reason = SystemErrorText(error);
     if (reason.isEmpty()) {
         reason = ErrnoText(error);
@@ -276,7 +275,7 @@ int FileTransferRunner::fail(const QString& path, int error)
 void FileTransferRunner::advance(const QString& name)
 {
     const QString verb =
-        m_mode == Mode::Copy ? QStringLiteral("コピーしています: ") : QStringLiteral("移動しています: ");
+        m_mode == Mode::Copy ? WindowText("コピーしています: ") : WindowText("移動しています: ");
     m_progress->setLabelText(verb + name);
     m_progress->setValue(qMin(m_done, m_progress->maximum()));
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "util/MessageText.h"
 #include "util/PathText.h"
 #include "util/PromptService.h"
+#include "views/common/WindowText.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -81,12 +82,11 @@ QString withSeparator(const QString& path)
 
 TakeOutDialog::TakeOutDialog(QWidget* parent)
     : OpeningDialog(parent), m_list(new DragIconList), m_buttonBand(new QWidget),
-      m_copy(new QPushButton(QStringLiteral("場所を指定してコピーする..."))),
-      m_move(new QPushButton(QStringLiteral("場所を指定して移動する..."))), m_notice(new QLabel),
-      m_cancel(new QPushButton(QStringLiteral("キャンセル"))),
-      m_mail(new QPushButton(QStringLiteral("メールに添付")))
+      m_copy(new QPushButton(WindowText("場所を指定してコピーする..."))),
+      m_move(new QPushButton(WindowText("場所を指定して移動する..."))), m_notice(new QLabel),
+      m_cancel(new QPushButton(WindowText("キャンセル"))), m_mail(new QPushButton(WindowText("メールに添付")))
 {
-    setWindowTitle(QStringLiteral("取り出し"));
+    setWindowTitle(WindowText("取り出し"));
     m_list->setObjectName(QStringLiteral("iconList"));
     m_list->setViewMode(QListView::IconMode);
     m_list->setIconSize(QSize(32, 32));
@@ -95,8 +95,8 @@ TakeOutDialog::TakeOutDialog(QWidget* parent)
     m_list->setDragEnabled(false);
     m_list->setFixedSize(96, 90);
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setAccessibleName(QStringLiteral("取り出すアイコン"));
-    m_list->setAccessibleDescription(QStringLiteral("ドラッグして取り出します"));
+    m_list->setAccessibleName(WindowText("取り出すアイコン"));
+    m_list->setAccessibleDescription(WindowText("ドラッグして取り出します"));
     static_cast<DragIconList*>(m_list)->onDrag = [this](Qt::MouseButton button) { dragItems(button); };
 
     m_copy->setObjectName(QStringLiteral("copyButton"));
@@ -128,8 +128,7 @@ TakeOutDialog::TakeOutDialog(QWidget* parent)
     bottom->addWidget(m_cancel);
     m_mail->setObjectName(QStringLiteral("mailButton"));
     m_mail->setAutoDefault(false);
-    m_mail->setToolTip(
-        QStringLiteral("メールのプログラムで新しいメールを作り、取り出すファイルを添付します"));
+    m_mail->setToolTip(WindowText("メールのプログラムで新しいメールを作り、取り出すファイルを添付します"));
     connect(m_mail, &QPushButton::clicked, this, &TakeOutDialog::attachToMail);
     layout->addLayout(bottom);
 
@@ -153,7 +152,7 @@ void TakeOutDialog::attachToMail()
         arguments << QStringLiteral("--attach") << path;
     }
     if (!QProcess::startDetached(MailProgram(), arguments)) {
-        ShowMessage(QStringLiteral("メールのプログラムを起動できませんでした。"), MessageStyle::warning());
+        ShowMessage(WindowText("メールのプログラムを起動できませんでした。"), MessageStyle::warning());
     }
 }
 
@@ -162,7 +161,7 @@ bool TakeOutDialog::initDialog()
     nothingToClean = 0;
     moved = 0;
     QString notice =
-        QStringLiteral("上記アイコンをドラッグ＆ドロップするか、コピーまたは移動先を指定してください。");
+        WindowText("上記アイコンをドラッグ＆ドロップするか、コピーまたは移動先を指定してください。");
     switch (type) {
     case Decrypted:
         setWindowTitle(MsgA(470));
@@ -182,7 +181,7 @@ bool TakeOutDialog::initDialog()
         notice = MsgA(476);
         break;
     case Unchanged:
-        setWindowTitle(QStringLiteral("取り出し"));
+        setWindowTitle(WindowText("取り出し"));
         break;
     default:
         setWindowTitle(QString());
@@ -204,7 +203,7 @@ bool TakeOutDialog::initDialog()
     auto* item = new QListWidgetItem(QIcon(TakeOutIcon(iconIndex())), QString(), m_list);
     item->setFlags(Qt::ItemIsEnabled);
     item->setSizeHint(QSize(78, 75));
-    item->setToolTip(QStringLiteral("ドラッグして取り出します"));
+    item->setToolTip(WindowText("ドラッグして取り出します"));
     // The item shows only a picture; a screen reader reads what it stands for.
     item->setData(Qt::AccessibleTextRole, itemsName());
     // The dialog opens on キャンセル, its default: Enter closes it as before, and Tab reaches the
@@ -234,7 +233,7 @@ QString TakeOutDialog::itemsName() const
     if (n == 1) {
         return FileNamePart(paths.first());
     }
-    return QStringLiteral("%1 個の項目").arg(n);
+    return WindowText("%1 個の項目").arg(n);
 }
 
 bool TakeOutDialog::anyEntryMissing() const
@@ -305,8 +304,8 @@ void TakeOutDialog::dragItems(Qt::MouseButton button)
 void TakeOutDialog::copyTo()
 {
     QString chosen;
-    if (PromptService::instance().BrowseForFolder(MsgA(480), QString(), QStringLiteral("項目のコピー"),
-                                                  QStringLiteral("コピー"), 1, &chosen) != 0) {
+    if (PromptService::instance().BrowseForFolder(MsgA(480), QString(), WindowText("項目のコピー"),
+                                                  WindowText("コピー"), 1, &chosen) != 0) {
         return;
     }
     FileTransferRunner(this).run(FileTransferRunner::Mode::Copy, paths.mid(0, count), chosen);
@@ -317,13 +316,13 @@ void TakeOutDialog::copyTo()
 void TakeOutDialog::moveTo()
 {
     QString chosen;
-    if (PromptService::instance().BrowseForFolder(MsgA(481), QString(), QStringLiteral("項目の移動"),
-                                                  QStringLiteral("移動"), 1, &chosen) != 0) {
+    if (PromptService::instance().BrowseForFolder(MsgA(481), QString(), WindowText("項目の移動"),
+                                                  WindowText("移動"), 1, &chosen) != 0) {
         return;
     }
     if (PathsOverlap(withSeparator(chosen), withSeparator(rootPath)) == 0) {
-        ShowMessage(QStringLiteral("現在の暗号フォルダー内に移動はできません。\n取り出し画面では暗号フォルダ"
-                                   "ーの外へ取り出してください。"),
+        ShowMessage(WindowText("現在の暗号フォルダー内に移動はできません。\n取り出し画面では暗号フォルダ"
+                               "ーの外へ取り出してください。"),
                     MessageStyle::warning());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "operations/check/FolderCheckRun.h"
 #include "util/ResultCodes.h"
+#include "views/common/WindowText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,25 +31,25 @@ QString ContainerCheckDialog::problemText(int kind)
 {
     switch (static_cast<CheckFinding::Kind>(kind)) {
     case CheckFinding::Damaged:
-        return QStringLiteral("破損しています");
+        return WindowText("破損しています");
     case CheckFinding::OtherPassword:
-        return QStringLiteral("別のパスワードの暗号ファイルです");
+        return WindowText("別のパスワードの暗号ファイルです");
     case CheckFinding::NewerFormat:
-        return QStringLiteral("新しい形式の暗号ファイルです");
+        return WindowText("新しい形式の暗号ファイルです");
     case CheckFinding::Unreadable:
-        return QStringLiteral("ヘッダーまたは名前ブロックを読めません");
+        return WindowText("ヘッダーまたは名前ブロックを読めません");
     case CheckFinding::NameNotText:
-        return QStringLiteral("ファイル名を読めません");
+        return WindowText("ファイル名を読めません");
     case CheckFinding::Plain:
-        return QStringLiteral("暗号化されていないファイルです");
+        return WindowText("暗号化されていないファイルです");
     case CheckFinding::Duplicate:
-        return QStringLiteral("同じ名前のファイルがあります");
+        return WindowText("同じ名前のファイルがあります");
     case CheckFinding::UnusableName:
-        return QStringLiteral("元の名前がファイル名として使えません");
+        return WindowText("元の名前がファイル名として使えません");
     case CheckFinding::Partial:
-        return QStringLiteral("書き込みが終わらずに残ったファイルです");
+        return WindowText("書き込みが終わらずに残ったファイルです");
     case CheckFinding::NotAFile:
-        return QStringLiteral("暗号ファイルの名前ですがファイルではありません");
+        return WindowText("暗号ファイルの名前ですがファイルではありません");
     }
     return QString();
 }
@@ -56,21 +57,20 @@ QString ContainerCheckDialog::problemText(int kind)
 ContainerCheckDialog::ContainerCheckDialog(const QString& root, const KeySlot& key, int jobs, QWidget* parent)
     : QDialog(parent), m_root(root), m_run(std::make_unique<FolderCheckRun>(root, true, key, jobs)),
       m_status(new QLabel), m_bar(new QProgressBar), m_list(new QTreeWidget), m_summary(new QLabel),
-      m_stopButton(new QPushButton(QStringLiteral("中止(&S)"))),
-      m_closeButton(new QPushButton(QStringLiteral("閉じる"))), m_timer(new QTimer(this))
+      m_stopButton(new QPushButton(WindowText("中止(&S)"))),
+      m_closeButton(new QPushButton(WindowText("閉じる"))), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ContainerCheckDialog"));
-    setWindowTitle(QStringLiteral("暗号ファイルの検査"));
+    setWindowTitle(WindowText("暗号ファイルの検査"));
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
-    m_status->setText(QStringLiteral("%1 のファイルを一覧しています…").arg(QDir::toNativeSeparators(root)));
+    m_status->setText(WindowText("%1 のファイルを一覧しています…").arg(QDir::toNativeSeparators(root)));
     m_bar->setObjectName(QStringLiteral("progress"));
-    m_bar->setAccessibleName(QStringLiteral("検査の進み具合"));
+    m_bar->setAccessibleName(WindowText("検査の進み具合"));
     m_bar->setRange(0, 0);
     m_list->setObjectName(QStringLiteral("results"));
-    m_list->setAccessibleName(QStringLiteral("見つかった問題"));
-    m_list->setHeaderLabels(
-        {QStringLiteral("名前"), QStringLiteral("場所"), QStringLiteral("問題"), QStringLiteral("詳細")});
+    m_list->setAccessibleName(WindowText("見つかった問題"));
+    m_list->setHeaderLabels({WindowText("名前"), WindowText("場所"), WindowText("問題"), WindowText("詳細")});
     m_list->setRootIsDecorated(false);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,7 +81,7 @@ ContainerCheckDialog::ContainerCheckDialog(const QString& root, const KeySlot& k
     m_summary->setWordWrap(true);
     m_summary->hide();
     m_stopButton->setObjectName(QStringLiteral("stop"));
-    m_stopButton->setAccessibleName(QStringLiteral("検査を中止"));
+    m_stopButton->setAccessibleName(WindowText("検査を中止"));
     m_closeButton->setObjectName(QStringLiteral("close"));
     m_closeButton->setEnabled(false);
     connect(m_stopButton, &QPushButton::clicked, this, &ContainerCheckDialog::stop);
@@ -134,7 +134,7 @@ void ContainerCheckDialog::stop()
     if (isRunning()) {
         m_stop = true;
         m_stopButton->setEnabled(false);
-        m_status->setText(QStringLiteral("検査中のファイルを終えてから中止します…"));
+        m_status->setText(WindowText("検査中のファイルを終えてから中止します…"));
     }
 }
 
@@ -162,7 +162,7 @@ void ContainerCheckDialog::showProgress()
     m_bar->setValue(
         bytes > 0 ? int(std::min<qint64>(ProgressSteps, m_run->bytesDone() * ProgressSteps / bytes)) : 0);
     m_status->setText(
-        QStringLiteral("暗号ファイルを検査しています（%1 / %2 個）").arg(m_run->filesDone()).arg(files));
+        WindowText("暗号ファイルを検査しています（%1 / %2 個）").arg(m_run->filesDone()).arg(files));
 }
 
 void ContainerCheckDialog::finish(int result)
@@ -176,8 +176,8 @@ void ContainerCheckDialog::finish(int result)
     m_closeButton->setDefault(true);
     if (result != Result::Ok) {
         m_status->setText(m_run->unlistableFolder().isEmpty()
-                              ? QStringLiteral("検査を始められませんでした。") + m_run->setUpFault()
-                              : QStringLiteral("フォルダーの内容を読み取れません: ") +
+                              ? WindowText("検査を始められませんでした。") + m_run->setUpFault()
+                              : WindowText("フォルダーの内容を読み取れません: ") +
                                     QDir::toNativeSeparators(m_run->unlistableFolder()));
     } else {
         fillResults();
@@ -195,18 +195,18 @@ void ContainerCheckDialog::fillResults()
 {
     const CheckSummary& summary = m_run->summary();
     const QString parent = QFileInfo(m_root).path();
-    QString text = QStringLiteral("%1 個の暗号ファイルを検査しました（%2 MiB）。")
+    QString text = WindowText("%1 個の暗号ファイルを検査しました（%2 MiB）。")
                        .arg(summary.checked)
                        .arg(mebibytes(summary.bytes));
     if (!summary.complete) {
-        text = QStringLiteral("中止しました: %1 個のうち %2 個のファイルを検査しました。")
+        text = WindowText("中止しました: %1 個のうち %2 個のファイルを検査しました。")
                    .arg(m_run->filesTotal())
                    .arg(m_run->filesDone()) +
                text;
     }
     if (m_run->findings().isEmpty()) {
-        m_status->setText(summary.complete ? QStringLiteral("すべての暗号ファイルは正常です。")
-                                           : QStringLiteral("ここまでに問題は見つかりませんでした。"));
+        m_status->setText(summary.complete ? WindowText("すべての暗号ファイルは正常です。")
+                                           : WindowText("ここまでに問題は見つかりませんでした。"));
         m_summary->setText(text);
         m_summary->show();
         return;
@@ -225,7 +225,7 @@ void ContainerCheckDialog::fillResults()
         item->setText(3, detail);
         item->setToolTip(3, detail);
     }
-    m_status->setText(QStringLiteral("問題が %1 件見つかりました。").arg(m_run->findings().size()));
+    m_status->setText(WindowText("問題が %1 件見つかりました。").arg(m_run->findings().size()));
     m_summary->setText(text);
     m_summary->show();
     m_list->show();

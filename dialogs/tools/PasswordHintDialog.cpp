@@ -3,6 +3,7 @@
 #include "dialogs/tools/FileDropArea.h"
 #include "operations/tools/ContainerHint.h"
 #include "util/MessageText.h"
+#include "views/common/WindowText.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 
 PasswordHintDialog::PasswordHintDialog(QWidget* parent) : OpeningDialog(parent), m_text(new QLabel)
 {
-    setWindowTitle(QStringLiteral("ヒント確認ウィンドウ"));
+    setWindowTitle(WindowText("ヒント確認ウィンドウ"));
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setWordWrap(true);
     m_text->setFixedWidth(480);
@@ -31,18 +32,18 @@ bool PasswordHintDialog::initDialog()
         m_dropArea = area;
     }
     m_dropArea->setObjectName(QStringLiteral("dropArea"));
-    m_dropArea->setAccessibleName(QStringLiteral("ヒントを確認する暗号ファイルのドロップ先"));
+    m_dropArea->setAccessibleName(WindowText("ヒントを確認する暗号ファイルのドロップ先"));
     m_dropArea->setAccessibleDescription(areaText);
     // Tab reaches the area, so that a screen reader reads the hint it shows.
     m_dropArea->setFocusPolicy(Qt::TabFocus);
     // Room for the framed hint of 48 characters on a few lines.
     m_dropArea->setFixedSize(260, 110);
     // The way in without dragging: the file chooser.
-    auto* choose = new QPushButton(QStringLiteral("ファイルを選択(&F)..."));
+    auto* choose = new QPushButton(WindowText("ファイルを選択(&F)..."));
     choose->setObjectName(QStringLiteral("chooseButton"));
     choose->setEnabled(crypt != nullptr);
     connect(choose, &QPushButton::clicked, this, &PasswordHintDialog::chooseFile);
-    auto* close = new QPushButton(QStringLiteral("閉じる"));
+    auto* close = new QPushButton(WindowText("閉じる"));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -77,10 +78,9 @@ void PasswordHintDialog::showDropped(const QStringList& paths)
 
 void PasswordHintDialog::chooseFile()
 {
-    QFileDialog chooser(this, QStringLiteral("ヒントを確認するファイルの選択"));
+    QFileDialog chooser(this, WindowText("ヒントを確認するファイルの選択"));
     chooser.setFileMode(QFileDialog::ExistingFile);
-    chooser.setNameFilters(
-        {QStringLiteral("暗号ファイル (*.kbxf *.kbxf2)"), QStringLiteral("すべてのファイル (*)")});
+    chooser.setNameFilters({WindowText("暗号ファイル (*.kbxf *.kbxf2)"), WindowText("すべてのファイル (*)")});
     if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty()) {
         showDropped({chooser.selectedFiles().first()});
     }

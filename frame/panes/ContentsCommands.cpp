@@ -16,6 +16,7 @@
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
+#include "views/common/WindowText.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsModel.h"
 #include "views/contents/ContentsView.h"
@@ -94,8 +95,8 @@ QStringList ContentsCommands::selectedContents(bool filesOnly) const
         if (!ExistsAsEntry(path)) {
             // Listed, but not to be reached by its name: its bytes are no valid text (or it went).
             ShowMessage(model->text(row, ContentsModel::Name) +
-                            QStringLiteral("\n\nこの項目の名前は文字として読めないか、項目がなくなったため、"
-                                           "操作できません。ファイルマネージャーで名前を変更してください。"),
+                            WindowText("\n\nこの項目の名前は文字として読めないか、項目がなくなったため、"
+                                       "操作できません。ファイルマネージャーで名前を変更してください。"),
                         MessageStyle::warning());
             return {};
         }

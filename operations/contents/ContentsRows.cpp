@@ -6,6 +6,7 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataListing.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PathText.h"
@@ -17,8 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString FolderTypeName = QStringLiteral("ファイル フォルダー");
 
 // The extension of a name: the part behind its last dot, empty without one.
 QString ExtensionOf(const QString& name)
@@ -152,9 +151,17 @@ int ContentsRows::Fill(const QString& folder, QList<QStringList>* rows, QStringL
 
 QStringList ContentsRows::SubfolderRow(const ContentsEntry& entry) const
 {
-    return {entry.name,     QString(),     FolderTypeName,     DisplayTimeOf(entry.fullPath),
-            QString(),      entry.rawTime, QString(),          entry.name,
-            entry.fullPath, QString(),     QStringLiteral("1")};
+    return {entry.name,
+            QString(),
+            Tr("Folder", "ファイル フォルダー"),
+            DisplayTimeOf(entry.fullPath),
+            QString(),
+            entry.rawTime,
+            QString(),
+            entry.name,
+            entry.fullPath,
+            QString(),
+            QStringLiteral("1")};
 }
 
 int ContentsRows::RowFromRecords(const ContentsEntry& entry, const EntryIndex& index, QStringList* row)
@@ -204,8 +211,8 @@ const ContentsRows::TypeFacts& ContentsRows::factsOf(const QString& extension)
             facts.typeName = TypeDescriptionForExtension(extension);
         }
         if (facts.typeName.isEmpty()) {
-            facts.typeName = extension.isEmpty() ? QStringLiteral("ファイル")
-                                                 : extension.toUpper() + QStringLiteral(" ファイル");
+            facts.typeName =
+                extension.isEmpty() ? Tr("File", "ファイル") : extension.toUpper() + Tr(" file", " ファイル");
         }
         it = m_types.insert(key, facts);
     }

@@ -133,6 +133,29 @@ inline QStringList AccessibilityTreeProblems(QWidget* root)
     return problems;
 }
 
+// Every name and description a screen reader reads below `root`, hidden objects included, the
+// window's title first.
+inline QStringList AccessibleTexts(QWidget* root)
+{
+    QStringList texts = {root->windowTitle()};
+    QList<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(root)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* face = pending.takeFirst();
+        if (!face || !face->isValid()) {
+            continue;
+        }
+        for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description}) {
+            if (const QString text = face->text(kind); !text.isEmpty()) {
+                texts << text;
+            }
+        }
+        for (int i = 0; i < face->childCount(); ++i) {
+            pending << face->child(i);
+        }
+    }
+    return texts;
+}
+
 // Whether a screen reader walking down the accessibility tree from `root` reaches `target`.
 inline bool InAccessibilityTree(QWidget* root, const QObject* target)
 {

@@ -10,3 +10,10 @@ inline QString WindowText(const char* japanese)
 {
     return QCoreApplication::translate("Window", japanese);
 }
+
+// The same for a Japanese text that reads differently in English in different places: `which`
+// tells the places apart (the translation's comment).
+inline QString WindowText(const char* japanese, const char* which)
+{
+    return QCoreApplication::translate("Window", japanese, which);
+}

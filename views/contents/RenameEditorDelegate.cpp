@@ -1,5 +1,7 @@
 #include "views/contents/RenameEditorDelegate.h"
 
+#include "views/common/WindowText.h"
+
 #include <QAbstractItemView>
 #include <QSplitter>
 
@@ -21,7 +23,7 @@ QWidget* RenameEditorDelegate::createEditor(QWidget* parent, const QStyleOptionV
     QWidget* editor = QStyledItemDelegate::createEditor(EditorHost(parent), option, index);
     if (editor) {
         editor->setObjectName(QStringLiteral("renameEditor"));
-        editor->setAccessibleName(tr("名前の変更"));
+        editor->setAccessibleName(WindowText("名前の変更"));
         editor->setAccessibleDescription(index.data(Qt::DisplayRole).toString());
     }
     return editor;

@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "app/WindowLanguage.h"
 #include "dialogs/common/AboutDialog.h"
 #include "dialogs/common/TwoTextsDialog.h"
 #include "dialogs/confirmation/OptOutNoticeDialog.h"
@@ -22,13 +23,16 @@
 #include "dialogs/tools/PasswordHintDialog.h"
 #include "gui/AccessibleControls.h"
 #include "store/settings/SettingsFile.h"
+#include "support/FixedLanguage.h"
 #include "support/TestFiles.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -49,74 +53,91 @@ struct DialogCase
 
 constexpr int StaysOpen = -1;
 
+// What the callers fill the dialogs with (names of the user's files, catalogue texts), in the
+// language the test reads them in.
+struct Fillers
+{
+    QString file = QStringLiteral("報告書.txt");
+    QString folder = QStringLiteral("写真");
+    QString prompt = QStringLiteral("名前");
+    QString notice = QStringLiteral("お知らせ");
+    QString title = QStringLiteral("終了確認");
+    QString text = QStringLiteral("復号中のファイルがあります");
+    QString button = QStringLiteral("終了する");
+    QString done = QStringLiteral("完了");
+};
+
 class DialogAccessibilityTest : public DialogTest
 {
 protected:
-    QList<DialogCase> cases()
+    static Fillers EnglishFillers()
     {
-        const QString file = m_dir.filePath(QStringLiteral("報告書.txt"));
+        return {QStringLiteral("report.txt"), QStringLiteral("Photos"),
+                QStringLiteral("Name"),       QStringLiteral("Notice"),
+                QStringLiteral("Quit"),       QStringLiteral("Some files are still decrypted"),
+                QStringLiteral("Quit"),       QStringLiteral("Done")};
+    }
+
+    QList<DialogCase> cases(const Fillers& f = Fillers())
+    {
+        const QString file = m_dir.filePath(f.file);
         WriteTestFile(file, "x");
         return {
             {"text prompt",
-             [] {
-                 return withFields<TwoTextsDialog>(
-                     [](TwoTextsDialog& d) { d.prompt = QStringLiteral("名前"); });
-             },
+             [f] { return withFields<TwoTextsDialog>([f](TwoTextsDialog& d) { d.prompt = f.prompt; }); },
              QDialog::Accepted},
             {"version", [] { return std::make_unique<AboutDialog>(); }, QDialog::Accepted},
             {"file overwrite",
-             [file] {
-                 return withFields<ReplaceFileDialog>([file](ReplaceFileDialog& d) {
+             [file, f] {
+                 return withFields<ReplaceFileDialog>([file, f](ReplaceFileDialog& d) {
                      d.single = 0;
-                     d.displayName = QStringLiteral("報告書.txt");
+                     d.displayName = f.file;
                      d.existingPath = file;
                      d.newPath = file;
                  });
              },
              QDialog::Accepted},
             {"folder overwrite",
-             [] {
-                 return withFields<ReplaceFolderDialog>([](ReplaceFolderDialog& d) {
+             [f] {
+                 return withFields<ReplaceFolderDialog>([f](ReplaceFolderDialog& d) {
                      d.single = 0;
-                     d.folderName = QStringLiteral("写真");
+                     d.folderName = f.folder;
                  });
              },
              QDialog::Accepted},
             {"notice",
-             [] {
-                 return withFields<OptOutNoticeDialog>(
-                     [](OptOutNoticeDialog& d) { d.message = QStringLiteral("お知らせ"); });
+             [f] {
+                 return withFields<OptOutNoticeDialog>([f](OptOutNoticeDialog& d) { d.message = f.notice; });
              },
              QDialog::Accepted},
             {"return confirmation",
-             [] {
-                 return withFields<StillDecryptedDialog>([](StillDecryptedDialog& d) {
-                     d.title = QStringLiteral("終了確認");
-                     d.text = QStringLiteral("復号中のファイルがあります");
+             [f] {
+                 return withFields<StillDecryptedDialog>([f](StillDecryptedDialog& d) {
+                     d.title = f.title;
+                     d.text = f.text;
                      d.listText = QStringLiteral("a.txt\r\nb.txt");
-                     d.buttonText = QStringLiteral("終了する");
+                     d.buttonText = f.button;
                  });
              },
              QDialog::Rejected},
             {"message",
-             [] {
-                 return withFields<TwoLineNoticeDialog>(
-                     [](TwoLineNoticeDialog& d) { d.text1 = QStringLiteral("完了"); });
+             [f] {
+                 return withFields<TwoLineNoticeDialog>([f](TwoLineNoticeDialog& d) { d.text1 = f.done; });
              },
              QDialog::Accepted},
             {"file properties",
-             [file] {
-                 return withFields<FilePropertiesDialog>([file](FilePropertiesDialog& d) {
-                     d.displayName = QStringLiteral("報告書.txt");
+             [file, f] {
+                 return withFields<FilePropertiesDialog>([file, f](FilePropertiesDialog& d) {
+                     d.displayName = f.file;
                      d.location = QFileInfo(file).path();
                      d.containerName = QFileInfo(file).fileName();
                  });
              },
              QDialog::Accepted},
             {"folder properties",
-             [this] {
-                 return withFields<FolderPropertiesDialog>([this](FolderPropertiesDialog& d) {
-                     d.name = QStringLiteral("写真");
+             [this, f] {
+                 return withFields<FolderPropertiesDialog>([this, f](FolderPropertiesDialog& d) {
+                     d.name = f.folder;
                      d.path = m_dir.path();
                  });
              },
@@ -301,5 +322,57 @@ TEST_F(DialogAccessibilityTest, TakeOutIconIsReadAsTheItemsItStandsFor)
         auto* list = dialog.findChild<QListWidget*>(QStringLiteral("iconList"));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->item(0)->data(Qt::AccessibleTextRole).toString(), row.expected);
+    }
+}
+
+namespace {
+
+// The dialogs' table once more with the program's English in use, from the catalogues on.
+class DialogsInEnglishTest : public DialogAccessibilityTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogAccessibilityTest::SetUp();
+        m_translator = InstallWindowEnglish(*qApp);
+        ASSERT_NE(m_translator, nullptr);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+
+    // The texts a screen reader reads below `root` (names and descriptions, the tooltips among
+    // them) that hold Japanese.
+    static QStringList JapaneseTexts(QWidget* root)
+    {
+        static const QRegularExpression japanese(
+            QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+        QStringList found;
+        for (const QString& text : AccessibleTexts(root)) {
+            if (text.contains(japanese)) {
+                found << text;
+            }
+        }
+        return found;
+    }
+
+private:
+    const FixedLanguage m_english{TextLanguage::English};
+    QTranslator* m_translator = nullptr;
+};
+
+} // namespace
+
+// Every dialog reads English: its title, its texts, its controls and what they describe. Only
+// what the caller fills in is the user's.
+TEST_F(DialogsInEnglishTest, EveryDialogReadsEnglish)
+{
+    for (const DialogCase& c : cases(EnglishFillers())) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<OpeningDialog> dialog = c.make();
+        ASSERT_TRUE(showActive(*dialog));
+        EXPECT_EQ(JapaneseTexts(dialog.get()), QStringList());
     }
 }

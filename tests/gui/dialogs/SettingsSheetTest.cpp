@@ -1,14 +1,17 @@
 #include "dialogs/settings/SettingsSheet.h"
 
+#include "app/WindowLanguage.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "engine/ContainerCrypt.h"
 #include "engine/CryptEngine.h"
+#include "gui/AccessibleControls.h"
 #include "gui/dialogs/DialogTestSupport.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/WorkingFolderLocation.h"
 #include "support/FakePlatform.h"
+#include "support/FixedLanguage.h"
 #include "support/RecordingPromptService.h"
 #include "support/TestFiles.h"
 #include "util/ResultCodes.h"
@@ -21,8 +24,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 namespace {
 
@@ -352,4 +357,35 @@ TEST_F(SettingsSheetTest, ChosenWorkingFolderIsCheckedAndSavedAtOnce)
         0);
     EXPECT_EQ(savedWorkingFolder().AngoTempFolderFlg, QStringLiteral("0"));
     EXPECT_EQ(store.common2().AngoTempFolder, DefaultWorkingFolder());
+}
+
+// Under English every page of the sheet reads English, the texts Qt draws included; the list of
+// languages names Japanese in Japanese as well, so that a Japanese reader finds it again.
+TEST_F(SettingsSheetTest, EveryPageReadsEnglishUnderEnglish)
+{
+    const FixedLanguage english(TextLanguage::English);
+    QTranslator* translator = InstallWindowEnglish(*qApp);
+    ASSERT_NE(translator, nullptr);
+    const QRegularExpression japanese(
+        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    QStringList found;
+    QStringList languages;
+    runSheet(SettingsDialog::DisplayPage, [&](SettingsDialog* sheet) {
+        for (int i = 0; i < sheet->pages()->count(); ++i) {
+            turnTo(sheet, i);
+            found << sheet->pages()->tabText(i);
+        }
+        found << AccessibleTexts(sheet);
+        auto* list = control<QComboBox>(sheet, "DispLanguage");
+        for (int i = 0; i < list->count(); ++i) {
+            languages << list->itemText(i);
+        }
+    });
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    const QString japaneseItem = QStringLiteral("日本語 (Japanese)");
+    found.removeIf([&](const QString& text) { return !text.contains(japanese) || text == japaneseItem; });
+    EXPECT_EQ(found, QStringList());
+    EXPECT_EQ(languages, (QStringList{QStringLiteral("Same as the desktop"),
+                                      QStringLiteral("日本語 (Japanese)"), QStringLiteral("English")}));
 }
