@@ -46,7 +46,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keeps files encrypted in registered folde
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Kurabox keeps every file of the folders you register as its own AES-256 encrypted file.\n"
     "Files are opened decrypted in a private working folder and encrypted back when their\n"
-    "program ends. The interface is Japanese. Includes the command-line tool kbx.")
+    "program ends. The interface is Japanese or English. Includes the command-line tool kbx.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)

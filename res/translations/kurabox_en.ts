@@ -495,6 +495,10 @@ If you only need to look at the files, register the folder read-only.</translati
         <translation>Password strength</translation>
     </message>
     <message>
+        <source>パスワードの確認に使う鍵を作る計算を重くし、推測による解読を難しくします。この形式の管理者パスワードは、この版より前のプログラムでは使えません。</source>
+        <translation>Makes the administrator password much harder to guess. Versions before this one cannot use an administrator password in this format.</translation>
+    </message>
+    <message>
         <source>パスワード再確認</source>
         <translation>Confirm password</translation>
     </message>
@@ -742,7 +746,7 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     </message>
     <message>
         <source>動作設定</source>
-        <translation>Behaviour</translation>
+        <translation>Behavior</translation>
     </message>
     <message>
         <source>参照</source>
@@ -1233,7 +1237,7 @@ Everything it protects is deleted with it.</translation>
     </message>
     <message>
         <source>（安全性）　低</source>
-        <translation>(Strength)  Weak</translation>
+        <translation>Strength:  Weak</translation>
     </message>
     <message>
         <source>）</source>
