@@ -5,6 +5,7 @@
 #include "store/datafiles/DamagedDataFile.h"
 #include "store/datafiles/EncipheredDataFile.h"
 #include "store/datafiles/RecordFields.h"
+#include "store/datafiles/StrongFolderCheck.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
@@ -68,6 +69,7 @@ void CommonData1::clear()
         wipe(entry);
     }
     m_changePasswords.clear();
+    m_strong = false;
 }
 
 // 16 bytes of the administrator block as it reads under the right password (the text of B-34),
@@ -124,11 +126,32 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
         if (tag == AdminTag) {
             m_checkBlock = record.mid(Layout::CheckBlock, CheckBlock::Size);
             m_adminHint = RecordField::GetText(record, Layout::AdminHint, Layout::TextChars);
-            if (CheckBlock::Open(m_engine, adminPassword, m_checkBlock, &adminBlock) != 0) {
-                rc = -1;
-                break;
+            // A tagged record is checked by its strong check alone, damaged or not: its check
+            // block holds random bytes.
+            m_strong = StrongFolderCheck::Tagged(record, Layout::StrongCheck);
+            bool matched = false;
+            if (m_strong) {
+                if (!adminPassword.isEmpty()) {
+                    // The window's events go on while the key is derived: the record is a copy.
+                    QByteArray bytes = CryptEngine::PasswordToBytes(adminPassword);
+                    bool notDerived = false;
+                    matched =
+                        StrongFolderCheck::Matches(record, Layout::StrongCheck, bytes, nullptr, &notDerived);
+                    SecureWipe(bytes);
+                    if (notDerived) {
+                        ShowMessage(MsgA(410), MessageStyle::error());
+                        rc = -1;
+                        break;
+                    }
+                }
+            } else {
+                if (CheckBlock::Open(m_engine, adminPassword, m_checkBlock, &adminBlock) != 0) {
+                    rc = -1;
+                    break;
+                }
+                matched = adminBlock == CheckBlock::PlainBlock(MsgB(AdminCheckText));
             }
-            if (adminBlock == CheckBlock::PlainBlock(MsgB(AdminCheckText))) {
+            if (matched) {
                 *match = 1;
             } else if (mode == 1) {
                 ShowMessage(MsgA(561) + m_adminHint + Tr("'.", " 」です。"), MessageStyle::error());
@@ -182,13 +205,31 @@ int CommonData1::SaveCommon1(const QString& adminPassword)
         ShowMessage(MsgA(562), MessageStyle::error());
         return Result::Failed;
     }
-    QByteArray block;
-    if (CheckBlock::Make(m_engine, adminPassword, MsgB(AdminCheckText), &block) != 0) {
-        return Result::Failed;
-    }
     QByteArray plain = taggedRecord(AdminTag);
-    plain.replace(Layout::CheckBlock, CheckBlock::Size, block);
     RecordField::PutZeroFilledText(plain, Layout::AdminHint, Layout::TextChars, m_adminHint);
+    if (m_strong) {
+        QByteArray bytes = CryptEngine::PasswordToBytes(adminPassword);
+        if (bytes.size() > CryptEngine::MaxPasswordBytes) {
+            SecureWipe(bytes);
+            ShowMessage(MsgA(409), MessageStyle::warning());
+            return Result::Failed;
+        }
+        // The window's events go on while the key is derived: the record is built aside.
+        const bool put = StrongFolderCheck::Put(plain, Layout::StrongCheck, Layout::CheckBlock,
+                                                CheckBlock::Size, bytes, StrongKey::NewParams());
+        SecureWipe(bytes);
+        if (!put) {
+            ShowMessage(MsgA(410), MessageStyle::error());
+            return Result::Failed;
+        }
+    } else {
+        QByteArray block;
+        if (CheckBlock::Make(m_engine, adminPassword, MsgB(AdminCheckText), &block) != 0) {
+            return Result::Failed;
+        }
+        plain.replace(Layout::CheckBlock, CheckBlock::Size, block);
+    }
+    const QByteArray block = plain.mid(Layout::CheckBlock, CheckBlock::Size);
 
     if (!m_changePasswords.isEmpty()) {
         QByteArray key = listKey();

@@ -24,6 +24,11 @@ struct ChangePassword
 // change passwords are enciphered under the list key, which is built from the administrator
 // check block's known text and the text of message B-35; it reads without the administrator
 // password, which guards only changes to the list.
+//
+// The administrator's record comes in two formats. A compatible one checks the password by its
+// check block alone (one SHA-256 per guess). A strong one keeps an Argon2id check
+// (StrongFolderCheck, tagged "KBX2") behind the hint and random bytes in the check block, so
+// that no guess costs less than one derivation. The list key is the same in both.
 class CommonData1
 {
 public:
@@ -36,8 +41,10 @@ public:
         static constexpr qsizetype Tag = 0; // 32: 16 characters, "001" or "002" and spaces
         static constexpr qsizetype TagChars = 16;
         // "001"
-        static constexpr qsizetype CheckBlock = 32; // 256
-        static constexpr qsizetype AdminHint = 288; // 96: 48 characters, zero-filled
+        static constexpr qsizetype CheckBlock = 32;   // 256: random bytes in a strong record
+        static constexpr qsizetype AdminHint = 288;   // 96: 48 characters, zero-filled
+        static constexpr qsizetype StrongCheck = 384; // 54: the strong check, zeros in a compatible record
+        // 438 to 1024: zeros
         // "002", every text field space-filled behind its text
         static constexpr qsizetype Name = 32;      // 96: 48 characters
         static constexpr qsizetype Password = 128; // 64: 32 characters, enciphered under the list key
@@ -55,14 +62,24 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // Loads the file (a missing one is created empty) and checks the administrator password:
-    // match = 1 when it opens the stored check block. With mode 1 a wrong password shows A-561
+    // match = 1 when it opens the stored check, the check block of a compatible record or the
+    // strong check of a strong one. An empty password (the readers of the list) derives nothing
+    // and never matches; a strong record whose check is damaged or whose limits are refused
+    // never matches either. A strong key that cannot be derived shows A-410 and fails. With mode
+    // 1 a wrong password shows A-561
     // with the stored hint and fails; only a mode-1 load that succeeds marks the object loaded,
     // and only a loaded object can be saved. A damaged file (not a file, cut, swollen,
     // unreadable, or a record that is neither the administrator's nor a change password) is set
     // aside with one message and the load fails; the next one finds no file and starts empty.
     int LoadCommon1(const QString& adminPassword, int mode, int* match);
-    // Writes the "001" record made from the password and the administrator hint, then the list.
+    // Writes the "001" record made from the password and the administrator hint, in the format
+    // StrongFormat() tells (a strong one with fresh salt and the default limits), then the list.
+    // Nothing is written when the check cannot be made.
     int SaveCommon1(const QString& adminPassword);
+    // The format of the administrator's record: after a load, the format the file holds (false
+    // when it has no such record); SetStrongFormat chooses the format the next save writes.
+    bool StrongFormat() const { return m_strong; }
+    void SetStrongFormat(bool strong) { m_strong = strong; }
     int Common1Exists() const;
     // Deletes the file; A-564 with the cause and the path on failure.
     int DeleteCommon1();
@@ -82,5 +99,6 @@ private:
     QByteArray m_checkBlock; // the "001" check block as stored
     QString m_adminHint;
     QList<ChangePassword> m_changePasswords;
+    bool m_strong = false;
     bool m_loaded = false;
 };

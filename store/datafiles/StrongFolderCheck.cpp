@@ -48,9 +48,15 @@ bool derive(const QByteArray& password, const StrongKey::Params& params, StrongK
 
 namespace StrongFolderCheck {
 
+bool Tagged(const QByteArray& record, qsizetype offset)
+{
+    return offset >= 0 && record.size() >= offset + Size &&
+           std::memcmp(record.constData() + offset, Tag, TagSize) == 0;
+}
+
 std::optional<StrongKey::Params> ParamsOf(const QByteArray& record, qsizetype offset)
 {
-    if (record.size() < offset + Size || std::memcmp(record.constData() + offset, Tag, TagSize) != 0) {
+    if (!Tagged(record, offset)) {
         return std::nullopt;
     }
     const char* base = record.constData() + offset;
@@ -87,11 +93,21 @@ bool Put(QByteArray& record, qsizetype offset, qsizetype blockOffset, qsizetype 
     return true;
 }
 
-bool Matches(const QByteArray& record, qsizetype offset, const QByteArray& password, StrongKey::Key* key)
+bool Matches(const QByteArray& record, qsizetype offset, const QByteArray& password, StrongKey::Key* key,
+             bool* notDerived)
 {
+    if (notDerived) {
+        *notDerived = false;
+    }
     const std::optional<StrongKey::Params> params = ParamsOf(record, offset);
+    if (!params) {
+        return false;
+    }
     StrongKey::HeldKey derived;
-    if (!params || !derive(password, *params, &derived.bytes)) {
+    if (!derive(password, *params, &derived.bytes)) {
+        if (notDerived) {
+            *notDerived = true;
+        }
         return false;
     }
     const std::array<std::uint8_t, CheckSize> check = checkOf(derived.bytes);

@@ -18,10 +18,15 @@
 //   38  16 check value: the password-check key taken from the derived key
 //
 // and the rest of them stays as found. The record's own check block then holds random bytes,
-// so no test of the password costs less than one derivation.
+// so no test of the password costs less than one derivation. The administrator's record of the
+// common data keeps the same check at an offset of its own.
 namespace StrongFolderCheck {
 
 inline constexpr qsizetype Size = 54;
+
+// Whether the record carries the check's tag at offset, acceptable or not. A tagged record is
+// checked by its strong check alone: its check block holds random bytes.
+bool Tagged(const QByteArray& record, qsizetype offset);
 
 // The folder's derivation parameters when the record is a strong one; nullopt for a compatible
 // record, and for a strong one whose limits no reader accepts.
@@ -34,7 +39,10 @@ bool Put(QByteArray& record, qsizetype offset, qsizetype blockOffset, qsizetype 
          const QByteArray& password, const StrongKey::Params& params);
 
 // Whether the password opens the strong check of the record; the derived key is handed out
-// when it does and `key` is given. False also when the key cannot be derived.
-bool Matches(const QByteArray& record, qsizetype offset, const QByteArray& password, StrongKey::Key* key);
+// when it does and `key` is given. False also when the key cannot be derived; `notDerived`, when
+// given, then tells that case (acceptable limits, but no memory for them) from a wrong password
+// or refused limits.
+bool Matches(const QByteArray& record, qsizetype offset, const QByteArray& password, StrongKey::Key* key,
+             bool* notDerived = nullptr);
 
 } // namespace StrongFolderCheck

@@ -1,9 +1,15 @@
 #include "store/StoreTestFixture.h"
+#include "store/datafiles/CheckBlock.h"
 #include "store/datafiles/CommonData1.h"
 #include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RecordFields.h"
 #include "util/FileQueries.h"
 #include "util/MessageText.h"
+
+#include <QElapsedTimer>
+#include <QtEndian>
+
+#include <functional>
 
 namespace {
 
@@ -21,18 +27,45 @@ protected:
         {QString(48, QLatin1Char('n')), QStringLiteral("P") + QString(31, QLatin1Char('w')), QString()},
     };
 
-    // An administrator password "Admin-Pass1" with hint "猫の名前" and the list above.
-    void saveCommon1()
+    // An administrator password "Admin-Pass1" with hint "猫の名前" and the list above, its
+    // record in the compatible or the strong format.
+    void saveCommon1(bool strong = false)
     {
         CommonData1 data(engine, dataFolder());
         int match = -1;
         ASSERT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), 0);
         EXPECT_EQ(match, 0); // no administrator password yet
+        EXPECT_FALSE(data.StrongFormat());
         data.SetAdministratorHint(QStringLiteral("猫の名前"));
         ASSERT_EQ(data.SetChangePasswords(list), 0);
+        data.SetStrongFormat(strong);
         ASSERT_EQ(data.SaveCommon1(QStringLiteral("Admin-Pass1")), 0);
     }
+
+    // Whether the compatible check of the password opens the administrator's check block.
+    bool compatibleCheckOpens(const QByteArray& adminRecord, const QString& password)
+    {
+        QByteArray plain;
+        return CheckBlock::Open(engine, password, adminRecord.mid(Layout1::CheckBlock, CheckBlock::Size),
+                                &plain) == 0 &&
+               plain == CheckBlock::PlainBlock(MsgB(34));
+    }
+
+    // The match of a mode-0 load, -1 when the load fails.
+    int matchOf(const QString& password)
+    {
+        CommonData1 data(engine, dataFolder());
+        int match = -1;
+        return data.LoadCommon1(password, 0, &match) == 0 ? match : -1;
+    }
 };
+
+// Fields of the strong check in the administrator's record, as the data files' layout has them.
+constexpr qsizetype StrongAlgorithm = Layout1::StrongCheck + 4;
+constexpr qsizetype StrongPasses = Layout1::StrongCheck + 6;
+constexpr qsizetype StrongMemory = Layout1::StrongCheck + 14;
+constexpr qsizetype StrongSalt = Layout1::StrongCheck + 22;
+constexpr qsizetype StrongValue = Layout1::StrongCheck + 38;
 
 } // namespace
 
@@ -98,6 +131,116 @@ TEST_F(CommonDataTest, WrongAdministratorPasswordShowsTheHintAndLoadsNothing)
     EXPECT_EQ(data.SaveCommon1(QStringLiteral("wrong-pass")), -1);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(562)});
     EXPECT_EQ(readFile(common1Path()), before);
+}
+
+// Either format checks the administrator password and keeps the list; a strong record leaves
+// nothing a compatible check could test a guess against, and a save keeps the record's format.
+TEST_F(CommonDataTest, AdministratorRecordIsCheckedInTheFormatItHolds)
+{
+    for (const bool strong : {false, true}) {
+        SCOPED_TRACE(strong ? "strong" : "compatible");
+        QFile::remove(common1Path());
+        saveCommon1(strong);
+
+        const QByteArray admin = plainFile(common1Path()).left(CommonData1::RecordSize);
+        EXPECT_EQ(admin.mid(Layout1::StrongCheck, 4), strong ? QByteArray("KBX2") : QByteArray(4, 0));
+        EXPECT_EQ(admin.mid(Layout1::StrongCheck + 54), QByteArray(CommonData1::RecordSize - 438, 0));
+        EXPECT_EQ(RecordField::GetText(admin, Layout1::AdminHint, Layout1::TextChars),
+                  QStringLiteral("猫の名前"));
+        EXPECT_EQ(compatibleCheckOpens(admin, QStringLiteral("Admin-Pass1")), !strong);
+
+        CommonData1 data(engine, dataFolder());
+        int match = -1;
+        ASSERT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), 0);
+        EXPECT_EQ(match, 1);
+        EXPECT_EQ(data.StrongFormat(), strong);
+        EXPECT_EQ(data.GetChangePasswords(), list);
+        EXPECT_EQ(matchOf(QStringLiteral("Admin-Pass2")), 0);
+        EXPECT_EQ(matchOf(QString()), 0);
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+
+        // A wrong password in mode 1 shows the hint and loads nothing, in either format.
+        CommonData1 refused(engine, dataFolder());
+        EXPECT_EQ(refused.LoadCommon1(QStringLiteral("Admin-Pass2"), 1, &match), -1);
+        EXPECT_EQ(messages.texts(), QStringList{MsgA(561) + QStringLiteral("猫の名前 」です。")});
+        messages.clear();
+
+        // A new password is written in the format the record had, the list with it.
+        ASSERT_EQ(data.SaveCommon1(QStringLiteral("New-Admin-2")), 0);
+        CommonData1 again(engine, dataFolder());
+        ASSERT_EQ(again.LoadCommon1(QStringLiteral("New-Admin-2"), 1, &match), 0);
+        EXPECT_EQ(again.StrongFormat(), strong);
+        EXPECT_EQ(again.GetChangePasswords(), list);
+        EXPECT_EQ(matchOf(QStringLiteral("Admin-Pass1")), 0);
+        EXPECT_EQ(compatibleCheckOpens(plainFile(common1Path()), QStringLiteral("New-Admin-2")), !strong);
+
+        // Each strong save draws its own salt.
+        if (strong) {
+            EXPECT_NE(plainFile(common1Path()).mid(StrongSalt, 16), admin.mid(StrongSalt, 16));
+        }
+    }
+}
+
+// A record that carries the strong tag is checked by its strong check alone: whatever is
+// damaged behind the tag, and a tag that is gone, never let a password in, and the file and the
+// list stay as they were.
+TEST_F(CommonDataTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
+{
+    saveCommon1(true);
+    const QByteArray good = plainFile(common1Path());
+    const auto putUint64 = [](QByteArray& bytes, qsizetype at, quint64 value) {
+        qToLittleEndian<quint64>(value, bytes.data() + at);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"unknown derivation", [](QByteArray& b) { b[StrongAlgorithm] = 3; }},
+        {"no passes", [&](QByteArray& b) { putUint64(b, StrongPasses, 0); }},
+        {"too many passes", [&](QByteArray& b) { putUint64(b, StrongPasses, 17); }},
+        {"too little memory", [&](QByteArray& b) { putUint64(b, StrongMemory, 1024); }},
+        {"too much memory", [&](QByteArray& b) { putUint64(b, StrongMemory, quint64(4) << 30); }},
+        {"other passes, still acceptable", [&](QByteArray& b) { putUint64(b, StrongPasses, 2); }},
+        {"salt changed", [](QByteArray& b) { b[StrongSalt] = char(b[StrongSalt] ^ 1); }},
+        {"check value changed",
+         [](QByteArray& b) { b[StrongValue + 15] = char(b[StrongValue + 15] ^ 0x80); }},
+        {"tag gone", [](QByteArray& b) { b[Layout1::StrongCheck] = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = good;
+        c.damage(damaged);
+        writePlainFile(common1Path(), damaged);
+        const QByteArray before = readFile(common1Path());
+        messages.clear();
+
+        CommonData1 data(engine, dataFolder());
+        int match = -1;
+        ASSERT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 0, &match), 0);
+        EXPECT_EQ(match, 0);
+        EXPECT_EQ(data.GetChangePasswords(), list);
+        EXPECT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), -1);
+        EXPECT_EQ(match, 0);
+        EXPECT_FALSE(data.isLoaded());
+        EXPECT_EQ(messages.texts(), QStringList{MsgA(561) + QStringLiteral("猫の名前 」です。")});
+        EXPECT_EQ(readFile(common1Path()), before);
+    }
+
+    // The readers of the list pass no password: they derive nothing, even under the dearest
+    // limits a record may ask for.
+    QByteArray dear = good;
+    putUint64(dear, StrongPasses, 16);
+    putUint64(dear, StrongMemory, quint64(1) << 30);
+    writePlainFile(common1Path(), dear);
+    QElapsedTimer timer;
+    timer.start();
+    CommonData1 reader(engine, dataFolder());
+    int match = -1;
+    ASSERT_EQ(reader.LoadCommon1(QString(), 0, &match), 0);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(match, 0);
+    EXPECT_EQ(reader.GetChangePasswords(), list);
 }
 
 TEST_F(CommonDataTest, Common1FileCanBeDeleted)
