@@ -51,8 +51,9 @@ struct NewPasswordQuestion
     QString folder;      // the folder being registered
     QString initialHint; // prefilled in the hint box
     bool hintLocked = false;
-    // A folder password may choose the strong container format for the folder's files: the
-    // option is offered (ticked as strongFormat says) and the choice comes back.
+    // A folder password may choose the strong container format for the folder's files, the
+    // administrator password the strong check of its record: the option is offered (ticked as
+    // strongFormat says) and the choice comes back.
     bool offerStrongFormat = false;
     bool strongFormat = false;
 };

@@ -55,11 +55,15 @@ int loadAsAdministrator(CommonData1& common, const QString& password)
     return Result::Ok;
 }
 
-int askNewAdministratorPassword(QString* password, QString* hint)
+// Asks for the new administrator password with the option of the strong format, ticked as
+// *strongFormat says on the way in; the user's choice comes back in it.
+int askNewAdministratorPassword(QString* password, QString* hint, bool* strongFormat)
 {
     NewPasswordQuestion question;
     question.kind = NewPasswordQuestion::AdministratorPassword;
-    return PromptService::instance().AskNewPassword(question, password, hint) == Result::Ok
+    question.offerStrongFormat = true;
+    question.strongFormat = *strongFormat;
+    return PromptService::instance().AskNewPassword(question, password, hint, strongFormat) == Result::Ok
                ? Result::Ok
                : Result::Cancelled;
 }
@@ -68,7 +72,9 @@ int registerPassword(StoreContext& store)
 {
     QString password;
     QString hint;
-    if (askNewAdministratorPassword(&password, &hint) != Result::Ok) {
+    // The option starts as the settings have it for new folders.
+    bool strongFormat = store.settings().NewFolderFormat2Flg == 1;
+    if (askNewAdministratorPassword(&password, &hint, &strongFormat) != Result::Ok) {
         return Result::Cancelled;
     }
     CommonData1 common(store.engine(), store.dataFolder());
@@ -77,6 +83,7 @@ int registerPassword(StoreContext& store)
     int result = common.LoadCommon1(password, 1, &match);
     if (result == Result::Ok) {
         common.SetAdministratorHint(hint);
+        common.SetStrongFormat(strongFormat);
         result = common.SaveCommon1(password);
     }
     SecureWipe(password);
@@ -103,11 +110,15 @@ int changePassword(StoreContext& store)
     }
     QString password;
     QString hint;
-    if (askNewAdministratorPassword(&password, &hint) != Result::Ok) {
+    // The option starts as the record stands: a strong record stays strong unless the user
+    // unticks it, and a compatible one may be made strong.
+    bool strongFormat = common.StrongFormat();
+    if (askNewAdministratorPassword(&password, &hint, &strongFormat) != Result::Ok) {
         return Result::Cancelled;
     }
-    // The change passwords stay in memory and are enciphered under the new password's key.
+    // The change passwords stay in memory and are written again under the list key.
     common.SetAdministratorHint(hint);
+    common.SetStrongFormat(strongFormat);
     result = common.SaveCommon1(password);
     SecureWipe(password);
     return result == Result::Ok ? Result::Ok : Result::Failed;

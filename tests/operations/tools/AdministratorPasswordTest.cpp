@@ -4,6 +4,8 @@
 #include "store/datafiles/CommonData1.h"
 #include "util/ResultCodes.h"
 
+#include <optional>
+
 namespace {
 
 enum Choice
@@ -23,6 +25,7 @@ protected:
     {
         int result = Result::Failed;
         int match = 0;
+        bool strong = false;
         QString hint;
         QList<ChangePassword> list;
     };
@@ -31,6 +34,7 @@ protected:
         Reloaded data;
         CommonData1 common(engine, store.dataFolder());
         data.result = common.LoadCommon1(password, mode, &data.match);
+        data.strong = common.StrongFormat();
         data.hint = common.AdministratorHint();
         data.list = common.GetChangePasswords();
         return data;
@@ -175,4 +179,87 @@ TEST_F(AdministratorPasswordTest, ChangePasswordListOpensOnlyWithTheAdministrato
         }
     }
     EXPECT_EQ(opened, 1);
+}
+
+// Registering offers the strong format as the settings have it for new folders and writes what
+// the user chose.
+TEST_F(AdministratorPasswordTest, RegistrationWritesTheChosenFormat)
+{
+    const struct
+    {
+        const char* name;
+        int setting;
+        std::optional<bool> choice; // unset: the user leaves the box as offered
+        bool strong;
+    } cases[] = {
+        {"offered unticked and left", 0, std::nullopt, false},
+        {"offered ticked by the setting and left", 1, std::nullopt, true},
+        {"ticked by the user", 0, true, true},
+        {"unticked by the user", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(commonFile());
+        store.settings().NewFolderFormat2Flg = c.setting;
+        prompts.scriptStrongFormat(c.choice);
+        registerAdministrator();
+        EXPECT_EQ(prompts.offeredStrongFormat().constLast(), (QPair<bool, bool>{true, c.setting == 1}));
+        const Reloaded data = reload(Admin);
+        ASSERT_EQ(data.result, 0) << shownMessages();
+        EXPECT_EQ(data.match, 1);
+        EXPECT_EQ(data.strong, c.strong);
+        EXPECT_EQ(data.hint, QStringLiteral("いつもの"));
+        EXPECT_EQ(reload(QStringLiteral("Admin-Pass2"), 0).match, 0);
+    }
+}
+
+// A change offers the format the record has, so a strong record stays strong unless the user
+// unticks it and a compatible one can be moved to the strong format; the change passwords,
+// edited under the old password, survive every step and still read without any password.
+TEST_F(AdministratorPasswordTest, ChangeOffersTheRecordsFormatAndKeepsTheList)
+{
+    const QList<ChangePassword> list = {
+        {QStringLiteral("取引先A"), QStringLiteral("Change-pw1"), QStringLiteral("社名")}};
+    const struct
+    {
+        const char* name;
+        bool from;
+        std::optional<bool> choice;
+        bool strong;
+    } cases[] = {
+        {"compatible left as offered", false, std::nullopt, false},
+        {"compatible moved to the strong format", false, true, true},
+        {"strong left as offered", true, std::nullopt, true},
+        {"strong unticked by the user", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(commonFile());
+        store.settings().NewFolderFormat2Flg = 0;
+        prompts.scriptStrongFormat(c.from);
+        registerAdministrator();
+        editListTo(list);
+        prompts.scriptPasswords({Admin});
+        ASSERT_EQ(ManageChangePasswords(store), Result::Ok) << shownMessages();
+        ASSERT_EQ(reload(Admin).strong, c.from) << "the list's save keeps the format";
+
+        prompts.scriptStrongFormat(c.choice);
+        prompts.scriptAdministratorActions({Change});
+        prompts.scriptPasswords({Admin});
+        prompts.scriptNewPasswords({{QStringLiteral("Admin-Pass2"), QStringLiteral("新しいヒント")}});
+        ASSERT_EQ(ManageAdministratorPassword(store), Result::Ok) << shownMessages();
+        EXPECT_EQ(prompts.offeredStrongFormat().constLast(), (QPair<bool, bool>{true, c.from}));
+
+        const Reloaded data = reload(QStringLiteral("Admin-Pass2"));
+        ASSERT_EQ(data.result, 0) << shownMessages();
+        EXPECT_EQ(data.match, 1);
+        EXPECT_EQ(data.strong, c.strong);
+        EXPECT_EQ(data.hint, QStringLiteral("新しいヒント"));
+        EXPECT_EQ(data.list, list);
+        EXPECT_EQ(reload(Admin, 0).match, 0);
+        const Reloaded reader = reload(QString(), 0);
+        EXPECT_EQ(reader.result, 0);
+        EXPECT_EQ(reader.match, 0);
+        EXPECT_EQ(reader.list, list);
+    }
 }
