@@ -91,9 +91,15 @@ bool NewPasswordDialog::initDialog()
     m_hint->setMaxLength(PasswordRules::MaxHintLength);
     m_hint->setText(initialHint);
     m_hint->setEnabled(!hintLocked);
+    if (mode != 3) {
+        m_strongFormatNote->setText(
+            WindowText("パスワードの確認に使う鍵を作る計算を重くし、推測による解読を難しくします。この形式の"
+                       "管理者パスワードは、この版より前のプログラムでは使えません。"));
+        m_strongFormat->setAccessibleDescription(m_strongFormatNote->text());
+    }
     m_strongFormat->setChecked(strongFormat);
-    m_strongFormat->setVisible(mode == 3 && offerStrongFormat);
-    m_strongFormatNote->setVisible(mode == 3 && offerStrongFormat);
+    m_strongFormat->setVisible(offerStrongFormat);
+    m_strongFormatNote->setVisible(offerStrongFormat);
     m_password->setFocus();
     setMinimumWidth(520);
     fitToContents();
@@ -151,7 +157,7 @@ void NewPasswordDialog::onOk()
     }
     password = typed;
     hint = typedHint;
-    strongFormat = mode == 3 && offerStrongFormat && m_strongFormat->isChecked();
+    strongFormat = offerStrongFormat && m_strongFormat->isChecked();
     accept();
 }
 

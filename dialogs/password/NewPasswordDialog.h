@@ -21,7 +21,8 @@ public:
     QString folderPath;  // mode 3
     QString initialHint; // prefilled
     bool hintLocked = false;
-    // Mode 3: the option of the strong container format, shown when offered; after OK, the choice.
+    // The option of the strong format (of the folder's files in mode 3, of the administrator's
+    // password check in mode 4), shown when offered; after OK, the choice.
     bool offerStrongFormat = false;
     bool strongFormat = false;
     // The store whose change passwords a new password must not repeat; none: no such check.

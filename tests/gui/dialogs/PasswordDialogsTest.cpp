@@ -190,9 +190,10 @@ TEST_F(PasswordDialogsTest, TextPutInThroughTheAccessibilityInterfaceCounts)
     }
 }
 
-// The option of the strong format shows only where registration offers it, starts as the settings
-// say, and what the user leaves ticked is what OK reports; a dialog that does not offer it never
-// reports it chosen, however it was preset.
+// The option of the strong format shows only where it is offered (a folder's registration, the
+// administrator password), starts as preset, and what the user leaves ticked is what OK reports;
+// a dialog that does not offer it never reports it chosen, however it was preset. Its note, read
+// out with it, is the one of the dialog's mode.
 TEST_F(PasswordDialogsTest, StrongFormatOptionIsShownWhereOfferedAndReportsTheChoice)
 {
     const struct
@@ -210,7 +211,9 @@ TEST_F(PasswordDialogsTest, StrongFormatOptionIsShownWhereOfferedAndReportsTheCh
         {"offered, preset by the settings", 3, true, true, false, true, true},
         {"offered, preset and unticked", 3, true, true, true, true, false},
         {"not offered", 3, false, true, false, false, false},
-        {"administrator password", 4, true, true, false, false, false},
+        {"administrator password, preset by its record", 4, true, true, false, true, true},
+        {"administrator password, moved to the new format", 4, true, false, true, true, true},
+        {"administrator password, not offered", 4, false, true, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +232,7 @@ TEST_F(PasswordDialogsTest, StrongFormatOptionIsShownWhereOfferedAndReportsTheCh
         if (c.shown) {
             EXPECT_EQ(option->isChecked(), c.preset);
             EXPECT_FALSE(QAccessible::queryAccessibleInterface(option)->text(QAccessible::Name).isEmpty());
-            EXPECT_FALSE(option->accessibleDescription().isEmpty());
+            EXPECT_EQ(option->accessibleDescription(), note->text());
         }
         if (c.clicked) {
             option->click();
