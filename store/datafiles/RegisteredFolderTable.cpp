@@ -399,7 +399,9 @@ int RegisteredFolderTable::IsReadOnlyFolder(const QString& path, int warn) const
 int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& password, int* match,
                                              StrongKey::Key* strongKey)
 {
-    if (StrongFolderCheck::ParamsOf(s.record, Layout::Reserved)) {
+    // A tagged record is checked by its strong check alone, even with limits no reader accepts:
+    // its check block holds random bytes.
+    if (StrongFolderCheck::Tagged(s.record, Layout::Reserved)) {
         // The window's events go on while the key is derived: the check reads its own copy.
         const QByteArray record = s.record;
         QByteArray bytes = CryptEngine::PasswordToBytes(password);
