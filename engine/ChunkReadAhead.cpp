@@ -1,5 +1,7 @@
-// Two halves take turns: the thread fills one while the caller reads the other. A slot is free
-// again when the caller asks for the chunk after it.
+// A ring of slots taken in turn: the thread fills the slots ahead while the caller reads one. A
+// slot is free again when the caller asks for the chunk after it. More than two slots let the
+// thread run ahead while the caller inflates chunks that grow large (text), so that the caller
+// finds chunks already opened where they inflate quickly (random bytes).
 
 #include "engine/ChunkReadAhead.h"
 
@@ -33,7 +35,8 @@ struct ChunkReadAhead::State
     qint64 bodyRead = 0;
     int number = 0;
     std::vector<unsigned char> sealed;
-    Slot halves[2];
+    static constexpr int Slots = 4;
+    Slot ring[Slots];
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -90,8 +93,8 @@ bool ChunkReadAhead::State::fill(Slot& slot)
 
 void ChunkReadAhead::State::run()
 {
-    for (int turn = 0;; turn ^= 1) {
-        Slot& slot = halves[turn];
+    for (int turn = 0;; turn = (turn + 1) % Slots) {
+        Slot& slot = ring[turn];
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return stopped || !slot.filled; });
@@ -117,7 +120,7 @@ ChunkReadAhead::ChunkReadAhead(int container, BodyOpener& opener, qint64 bodySiz
 {
     const std::size_t sealedChunk = std::size_t(chunkSize) + StrongFormat::ChunkOverhead;
     m_state->sealed.resize(sealedChunk);
-    for (Slot& slot : m_state->halves) {
+    for (Slot& slot : m_state->ring) {
         slot.plain.resize(chunkSize);
     }
     if (bodySize > qint64(sealedChunk)) {
@@ -135,7 +138,7 @@ ChunkReadAhead::~ChunkReadAhead()
     if (m_state->thread.joinable()) {
         m_state->thread.join();
     }
-    for (Slot& slot : m_state->halves) {
+    for (Slot& slot : m_state->ring) {
         SecureWipe(slot.plain.data(), slot.plain.size());
     }
     SecureWipe(m_state->sealed.data(), m_state->sealed.size());
@@ -144,9 +147,9 @@ ChunkReadAhead::~ChunkReadAhead()
 ChunkReadAhead::Chunk ChunkReadAhead::next()
 {
     State& state = *m_state;
-    // The chunks go out in turn: 1 from slot 0, 2 from slot 1, 3 from slot 0 again, and so on.
-    Slot& slot = state.halves[m_handed % 2];
-    Slot& previous = state.halves[(m_handed + 1) % 2];
+    // The chunks go out in turn: 1 from slot 0, 2 from slot 1, and so on round the ring.
+    Slot& slot = state.ring[m_handed % State::Slots];
+    Slot& previous = state.ring[(m_handed + State::Slots - 1) % State::Slots];
     if (m_handed > 0 && previous.chunk.status != Status::Opened) {
         return previous.chunk; // the stream ended there
     }
