@@ -56,10 +56,12 @@ struct Fixture
     void useFormat(int format)
     {
         engine.SetStrongWriting(Slot, format == 2 ? std::optional<StrongKey::Params>(strong) : std::nullopt);
-        // A login derives the folder's key once, before any file is written or read: so here,
-        // outside the timed loops.
-        StrongKey::Key key{};
-        engine.StrongKeyFor(Slot, strong, &key);
+        if (format == 2) {
+            // A login derives the folder's key once, before any file is written or read: so
+            // here, outside the timed loops.
+            StrongKey::Key key{};
+            engine.StrongKeyFor(Slot, strong, &key);
+        }
     }
 
     // A folder of small strong containers, made once.

@@ -9,12 +9,12 @@
 // Reads and opens the sealed chunks of a strong-format body ahead of the reader (up to three):
 // while the caller inflates and writes one chunk, a thread of its own reads the next ones from
 // the container and checks their seals. A chunk is handed out only once it is opened, so nothing
-// unauthenticated ever reaches the caller; the first failure ends the stream. A body of one chunk is read on
-// the calling thread, with no thread started.
+// unauthenticated ever reaches the caller; the first failure ends the stream. A body of one chunk
+// is read on the calling thread, with no thread started.
 //
 // The container is read with plain read() from its current position; nothing else may read it
-// meanwhile. The plain buffers (four chunks) are wiped when the object goes; the destructor stops the
-// thread and waits for it, so a reader that stops early leaves no thread behind.
+// meanwhile. The plain buffers (four chunks) are wiped when the object goes; the destructor stops
+// the thread and waits for it, so a reader that stops early leaves no thread behind.
 class ChunkReadAhead
 {
 public:
