@@ -113,7 +113,7 @@ private:
                                                  &text) != 0) {
             return Result::Failed;
         }
-        if (status != NotAContainer) {
+        if (status != NotAContainer || info.damaged) {
             ReportError(Tr("%1: is an encrypted file already; decrypt it first, or copy it into the folder",
                            "%1: 既に暗号ファイルです。先に復号するか、そのままフォルダーにコピーしてください")
                             .arg(source));
@@ -130,7 +130,7 @@ private:
         qsizetype replaced = -1;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const ClassifiedEntry& entry = entries.at(i);
-            if (entry.kind == ClassifiedEntry::Encrypted && entry.name == name) {
+            if (entry.kind == ClassifiedEntry::Encrypted && NameOnDisk(entry.name) == name) {
                 replaced = i;
                 break;
             }

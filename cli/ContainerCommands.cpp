@@ -154,8 +154,11 @@ int runDecrypt(const ParsedCommand& command, CliSession& session)
 }
 
 // The status field of `kbx info`: data for scripts, English in every locale.
-QString statusWord(int status, bool withKey)
+QString statusWord(int status, const ContainerInfo& info, bool withKey)
 {
+    if (info.damaged) {
+        return QStringLiteral("damaged");
+    }
     switch (status) {
     case ContainerReadable:
         return withKey ? QStringLiteral("readable") : QStringLiteral("encrypted file");
@@ -179,7 +182,7 @@ int showOpenHeader(CliSession& session, const QString& container)
                                            &text) != 0) {
         return ExitFailure;
     }
-    PrintField(QStringLiteral("status"), statusWord(status, false));
+    PrintField(QStringLiteral("status"), statusWord(status, info, false));
     if (status == NotAContainer || status == NewerFormat) {
         ReportError(text);
         return ExitFailure;
@@ -213,7 +216,7 @@ int showKeyedHeader(CliSession& session, const QString& container)
     if (session.crypt().GetContainerStatus(container, slot, &info, true, &status, &text) != 0) {
         return ExitFailure;
     }
-    PrintField(QStringLiteral("status"), statusWord(status, true));
+    PrintField(QStringLiteral("status"), statusWord(status, info, true));
     if (status == ContainerReadable) {
         PrintField(QStringLiteral("name"), info.plainName);
         PrintField(QStringLiteral("size"), QString::number(info.plainSize));
@@ -246,9 +249,18 @@ int runSetHint(const ParsedCommand& command, CliSession& session)
     if (RequireInputFile(container) != 0 || PasswordRules::CheckHintLength(hint) != 0) {
         return ExitFailure;
     }
-    return ExitStatusOf(
-        session.RunWriting(Tr("changing the hint of %1", "%1 のヒントを変更中").arg(fileNameOf(container)),
-                           container, [&] { return session.crypt().UpdateContainerHint(container, hint); }));
+    // A file of the new format seals its hint: the password seals it again.
+    ContainerInfo info;
+    QString slot;
+    if (session.crypt().ReadContainerInfo(container, &info, CryptEngine::IntrinsicSlotName, true) != 0) {
+        return ExitFailure;
+    }
+    if (info.formatVersion == 2 && ReadKey(session, PasswordPrompt(), &slot) != 0) {
+        return ExitFailure;
+    }
+    return ExitStatusOf(session.RunWriting(
+        Tr("changing the hint of %1", "%1 のヒントを変更中").arg(fileNameOf(container)), container,
+        [&] { return session.crypt().UpdateContainerHint(container, hint, slot); }));
 }
 
 int runRename(const ParsedCommand& command, CliSession& session)
@@ -348,9 +360,11 @@ QList<CliCommand> ContainerCommands()
           {QStringLiteral("CONTAINER"), QStringLiteral("HINT")},
           Tr("change the password hint of an encrypted file", "暗号ファイルのパスワードのヒントを変更する"),
           Tr("Stores HINT (at most 48 characters, may be empty) as the password hint of\n"
-             "CONTAINER. No password is needed.",
+             "CONTAINER. A file of format 001 needs no password. A file of format 002 seals\n"
+             "its hint with the rest of its header, so its password is asked for.",
              "HINT（48 文字まで、空でも可）を CONTAINER のパスワードのヒントとして記録します。\n"
-             "パスワードは要りません。"),
+             "形式 001 のファイルではパスワードは要りません。形式 002 のファイルはヒントを\n"
+             "ヘッダーと一緒に封印しているため、パスワードを尋ねます。"),
           {}},
          runSetHint},
         {{QStringLiteral("rename"),

@@ -69,7 +69,7 @@ public:
                 m_failed = true;
                 continue;
             }
-            if (duplicates.contains(entry.name)) {
+            if (duplicates.contains(NameOnDisk(entry.name))) {
                 // Which of them is meant cannot be told: none replaces another.
                 ReportWarning(
                     Tr("%1: skipped: another file of the folder has the original name %2; "

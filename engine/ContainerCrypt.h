@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class PosixFile;
 
@@ -36,6 +37,10 @@ struct ContainerInfo
     QString reservedText;           // trailing white space removed
     bool keyMatched = false;
     int formatVersion = 0; // the version field as a number: 1, 2 (the strong format), ...; 0 when unreadable
+    // Signed as an encrypted file, but no writer made it so: header values out of range, or a
+    // name block or sealed metadata that does not open under a key whose check matched.
+    // GetContainerStatus gives such a file NotAContainer with the damage's message.
+    bool damaged = false;
 };
 
 enum ContainerStatus
@@ -123,7 +128,11 @@ public:
     // strong format is left alone (0, *converted false), so a stopped conversion may simply be
     // run again.
     int ConvertToStrong(const QString& container, const QString& slot, bool* converted = nullptr);
-    int UpdateContainerHint(const QString& container, const QString& hint);
+    // Writes the hint into the container's header. A container of the compatible format keeps
+    // its hint unsealed: no key is needed and `slot` is not used. The strong format seals its
+    // hint with the rest of the header, so its hint changes only with the key of `slot` (the
+    // file's password); without one, or with another, it is refused with a message.
+    int UpdateContainerHint(const QString& container, const QString& hint, const QString& slot = QString());
     int CompareFileTails(const QString& first, const QString& second, bool compareSizes);
 
     // The tool format: the whole file zero-filled to whole blocks and enciphered as one chain,
@@ -171,11 +180,18 @@ private:
     // with (into `out` when given); false without a word otherwise.
     bool strongKey(const StrongFormat::Header& header, const QString& slot, StrongKey::Key* out);
     static void describeTimes(ContainerInfo* info);
+    // What a rewrite of a strong header changes; what is not given stays as it was.
+    struct StrongHeaderChange
+    {
+        std::optional<QString> name;
+        std::optional<QString> hint;
+    };
     // Writes to `out` the header and sealed metadata of a strong container whose plaintext
-    // header image is `image` and whose metadata `in` is positioned at, with the original name
-    // `newName`; `in` is left at the body. Shows its message and returns -1, -7 or -8 on failure.
+    // header image is `image` and whose metadata `in` is positioned at, with the change applied
+    // and the metadata sealed again under a new nonce; `in` is left at the body. Shows its
+    // message and returns -1, -7 or -8 on failure.
     int writeStrongHeader(PosixFile& in, PosixFile& out, const QByteArray& image, const QString& slot,
-                          const QString& newName);
+                          const StrongHeaderChange& change);
     // Renames the finished partial file to its target, replacing a file there only when
     // `replace`; returns 0 or an errno value.
     int placeOutput(const QString& partial, const QString& target, bool replace) const;

@@ -85,6 +85,7 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     const int length = header.nameBlockLength;
     if (!ContainerFormat::IsValidNameBlockLength(length)) {
         info->header = ContainerFormat::UnreadableHeaderImage();
+        info->damaged = true;
         return 0;
     }
     QByteArray block(length, '\0');
@@ -97,6 +98,7 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     if (got < length || m_engine.DecipherBuffer(block.data(), block.size(), slot) != 0 ||
         !ContainerFormat::ParseNameBlock(block, &name)) {
         info->header = ContainerFormat::UnreadableHeaderImage();
+        info->damaged = true;
         return 0;
     }
     info->nameBlock = block;
@@ -147,6 +149,11 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
 {
     if (ReadContainerInfo(container, info, slot, reportOpenFailure) != 0) {
         return Result::Failed;
+    }
+    if (info->damaged) {
+        *status = NotAContainer;
+        *text = MsgA(373) + QStringLiteral("\n\n") + container;
+        return 0;
     }
     ContainerFormat::Header header;
     ContainerFormat::ParseHeaderImage(info->header, &header);

@@ -11,6 +11,7 @@
 #include "util/EventPump.h"
 #include "util/FileQueries.h"
 #include "util/FileReplace.h"
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PrivatePermissions.h"
@@ -53,6 +54,25 @@ void removePartial(const QString& partial, int failureMessage, const QString& sh
     if (FileExists(partial) == 0 && ::unlink(QFile::encodeName(partial).constData()) != 0) {
         ShowEngineError(MsgA(failureMessage) + ErrnoText(errno) + QLatin1Char('\n') + shownPath);
     }
+}
+
+// Writes the compatible header with the new hint, everything else of it byte for byte.
+int writeCompatibleHint(CryptEngine& engine, const QByteArray& image, ContainerFormat::Header header,
+                        const QString& hint, PosixFile& out)
+{
+    header.hint = hint;
+    QByteArray updated = ContainerFormat::BuildHeaderImage(header);
+    updated.replace(0, ContainerFormat::Offset::Hint, image.left(ContainerFormat::Offset::Hint));
+    const int afterHint = ContainerFormat::Offset::Hint + 2 * ContainerFormat::HintLength;
+    updated.replace(afterHint, image.size() - afterHint, image.mid(afterHint));
+    if (engine.EncipherWithIntrinsicKey(updated.data(), updated.size()) != 0) {
+        return Result::WriteError;
+    }
+    if (!out.writeFull(updated.constData(), updated.size())) {
+        ShowEngineError(MsgA(420) + ErrnoText(out.error()));
+        return Result::WriteError;
+    }
+    return 0;
 }
 
 } // namespace
@@ -120,7 +140,7 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
             return Result::Failed;
         }
         if (header.version == StrongFormat::Version) {
-            if (const int rc = writeStrongHeader(in, out, image, slot, newName)) {
+            if (const int rc = writeStrongHeader(in, out, image, slot, {newName, std::nullopt})) {
                 return rc;
             }
             return copyRest(in, out);
@@ -187,7 +207,7 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
     return 0;
 }
 
-int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString& hint)
+int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString& hint, const QString& slot)
 {
     // The new copy replaces the file a link points to, and the link stays.
     QString container;
@@ -225,28 +245,27 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
         }
         ContainerFormat::Header header;
         ContainerFormat::ParseHeaderImage(image, &header);
+        // Refusals are told here, without a read error of their own.
         if (!ContainerFormat::HasSignature(header, MsgB(6))) {
             ShowEngineError(MsgA(418) + MsgA(423) + QStringLiteral("\n\n") + container);
-            return Result::ReadError;
+            return Result::Failed;
         }
-        if (ContainerFormat::IsNewerFormat(header.version)) {
-            // The strong format seals its hint with the rest of the header: it changes only
-            // with the password.
-            ShowEngineError(MsgA(418) + (header.version == StrongFormat::Version ? QString() : MsgA(424)) +
+        const bool strong = header.version == StrongFormat::Version;
+        if (!strong && ContainerFormat::IsNewerFormat(header.version)) {
+            ShowEngineError(MsgA(418) + MsgA(424) + QStringLiteral("\n\n") + container);
+            return Result::Failed;
+        }
+        if (strong && (slot.isEmpty() || slot == CryptEngine::IntrinsicSlotName)) {
+            ShowEngineError(MsgA(418) +
+                            Tr("The hint of a file in the new format (002) is sealed with the file: it "
+                               "changes only with the file's password.",
+                               "新しい暗号形式（002）のファイルのヒントはファイルと一緒に封印されているため、"
+                               "そのファイルのパスワードがなければ変更できません。") +
                             QStringLiteral("\n\n") + container);
-            return Result::ReadError;
+            return Result::Failed;
         }
         if (TrimmedRight(header.hint) == hint) {
             return 1; // nothing to change
-        }
-        header.hint = hint;
-        // Everything else of the header stays byte for byte.
-        QByteArray updated = ContainerFormat::BuildHeaderImage(header);
-        updated.replace(0, ContainerFormat::Offset::Hint, image.left(ContainerFormat::Offset::Hint));
-        const int afterHint = ContainerFormat::Offset::Hint + 2 * ContainerFormat::HintLength;
-        updated.replace(afterHint, image.size() - afterHint, image.mid(afterHint));
-        if (m_engine.EncipherWithIntrinsicKey(updated.data(), updated.size()) != 0) {
-            return Result::WriteError;
         }
         if (!RemoveLeftoverPartial(partial)) {
             ShowEngineError(MsgA(419) + ErrnoText(EBUSY));
@@ -256,9 +275,12 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
             ShowEngineError(MsgA(419) + ErrnoText(out.error()));
             return Result::WriteError;
         }
-        if (!out.writeFull(updated.constData(), updated.size())) {
-            ShowEngineError(MsgA(420) + ErrnoText(out.error()));
-            return Result::WriteError;
+        if (strong) {
+            if (const int rc = writeStrongHeader(in, out, image, slot, {std::nullopt, hint})) {
+                return rc;
+            }
+        } else if (const int rc = writeCompatibleHint(m_engine, image, header, hint, out)) {
+            return rc;
         }
         if (const int rc = copyRest(in, out)) {
             return rc;
@@ -269,11 +291,16 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
         return 0;
     };
 
+    // A fault that no system call reported (a short or undecipherable header) has no error
+    // number: an earlier call's would mislead.
+    const auto detail = [&container](int error) {
+        return error != 0 ? ErrnoDetail(error, container) : QStringLiteral("\n") + container;
+    };
     int rc = rewrite();
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(414) + ErrnoDetail(in.error() ? in.error() : errno, container));
+        ShowEngineError(MsgA(414) + detail(in.error()));
     } else if (rc == Result::WriteError) {
-        ShowEngineError(MsgA(415) + ErrnoDetail(out.error() ? out.error() : errno, container));
+        ShowEngineError(MsgA(415) + detail(out.error()));
     }
     in.close();
     out.close();

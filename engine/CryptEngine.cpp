@@ -89,6 +89,8 @@ void CryptEngine::freeSlot(KeySlot& s)
     s.hint.clear();
     s.key = FormatConstants::kFreeSlotKey;
     s.iv = FormatConstants::kFreeSlotIv;
+    // What other key tables of the process derived from this password goes with it.
+    StrongKey::ForgetShared(s.password.data(), std::size_t(s.passwordLength));
     SecureWipe(s.password.data(), s.password.size());
     s.passwordLength = 0;
     for (KeySlot::DerivedKey& derived : s.derived) {

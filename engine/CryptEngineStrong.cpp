@@ -3,6 +3,7 @@
 
 #include "engine/CryptEngine.h"
 #include "engine/EngineMessages.h"
+#include "util/EventPump.h"
 #include "util/LanguageText.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -32,19 +33,28 @@ int CryptEngine::StrongKeyFor(const QString& name, const StrongKey::Params& para
         *key = found->key;
         return 0;
     }
+    // A derivation takes about a second: on the window's thread the window goes on answering
+    // meanwhile. The slot is read into a copy first, as the events dispatched meanwhile may free it.
     KeySlot::DerivedKey derived{params, {}};
-    if (!StrongKey::Derive(s.password.data(), std::size_t(s.passwordLength), params, &derived.key)) {
+    std::array<std::uint8_t, 32> password = s.password;
+    const std::size_t passwordLength = std::size_t(s.passwordLength);
+    bool made = false;
+    RunPumping(
+        [&] { made = StrongKey::DeriveShared(password.data(), passwordLength, params, &derived.key); });
+    if (!made) {
+        SecureWipe(password.data(), password.size());
         ShowEngineError(MsgA(410) + Tr("\n(Argon2id: %1 MiB, %2)", "\n（Argon2id: %1 MiB, %2）")
                                         .arg(params.memLimit >> 20)
                                         .arg(params.opsLimit));
         return Result::Failed;
     }
-    if (s.derived.size() >= KeptDerivations) {
-        SecureWipe(s.derived.front().key.data(), s.derived.front().key.size());
-        s.derived.erase(s.derived.begin());
-    }
-    s.derived.push_back(derived);
     *key = derived.key;
+    // Kept in the slot only while it holds the password the key came from.
+    const int now = findSlot(name);
+    if (now >= 0 && m_slots[std::size_t(now)].password == password) {
+        KeepStrongKey(name, params, derived.key);
+    }
+    SecureWipe(password.data(), password.size());
     SecureWipe(derived.key.data(), derived.key.size());
     return 0;
 }

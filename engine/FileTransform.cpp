@@ -186,11 +186,15 @@ int ContainerCrypt::DecryptToFile(const QString& container, const QString& targe
         return Result::Failed;
     }
     // The room needed is what the header says the plain file holds; the output is never let
-    // grow past that.
+    // grow past that. The size is taken only from a header that opened with the key (the strong
+    // format authenticates it then) and only when the container can hold that much: deflate
+    // shrinks no more than about 1032 to 1. Any other size is for the decryption to refuse.
+    constexpr qint64 MaxDeflateRatio = 1032;
     ContainerInfo info;
     qint64 size = 0;
     if (FileSize(container, &size) == 0 && ReadContainerInfo(container, &info, slot, false) == 0 &&
-        info.plainSize > 0 && checkFreeSpace(target, info.plainSize) != 0) {
+        info.keyMatched && info.plainSize > 0 && info.plainSize / MaxDeflateRatio <= size &&
+        checkFreeSpace(target, info.plainSize) != 0) {
         return Result::Failed;
     }
     const int rc = TransformFile(Direction::Decrypt, container, target, slot);

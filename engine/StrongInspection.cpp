@@ -36,8 +36,10 @@ bool ContainerCrypt::strongKey(const StrongFormat::Header& header, const QString
 
 int ContainerCrypt::readStrongInfo(PosixFile& file, const QString& slot, ContainerInfo* info)
 {
+    // Values no writer stores are damage whatever the key; nothing is derived for them.
     StrongFormat::Header header;
     if (!StrongFormat::ParseHeaderImage(info->header, &header)) {
+        info->damaged = true;
         return 0;
     }
     StrongKey::HeldKey key;
@@ -50,11 +52,13 @@ int ContainerCrypt::readStrongInfo(PosixFile& file, const QString& slot, Contain
         ShowEngineError(MsgA(387) + ErrnoText(file.error()));
         return 0;
     }
+    // The key's check matched: metadata that is cut or whose seal does not hold is damage.
     QByteArray plain;
     StrongFormat::Metadata metadata;
     if (got < sealed.size() ||
         !StrongFormat::OpenMetadata(sealed, info->header, header.metaNonce, key.bytes, &plain) ||
         !StrongFormat::ParseMetadataPlain(plain, &metadata)) {
+        info->damaged = true;
         return 0;
     }
     SecureWipe(plain);
@@ -75,7 +79,7 @@ int ContainerCrypt::readStrongInfo(PosixFile& file, const QString& slot, Contain
 }
 
 int ContainerCrypt::writeStrongHeader(PosixFile& in, PosixFile& out, const QByteArray& image,
-                                      const QString& slot, const QString& newName)
+                                      const QString& slot, const StrongHeaderChange& change)
 {
     StrongFormat::Header header;
     if (!StrongFormat::ParseHeaderImage(image, &header)) {
@@ -97,8 +101,13 @@ int ContainerCrypt::writeStrongHeader(PosixFile& in, PosixFile& out, const QByte
         return Result::ReadError;
     }
     SecureWipe(plain);
-    metadata.name = newName;
-    header.metadataLength = qint16(StrongFormat::MetadataLength(int(newName.size())));
+    if (change.name) {
+        metadata.name = *change.name;
+    }
+    if (change.hint) {
+        header.hint = *change.hint;
+    }
+    header.metadataLength = qint16(StrongFormat::MetadataLength(int(metadata.name.size())));
     header.metaNonce = StrongFormat::NewNonce();
     QByteArray newImage = StrongFormat::BuildHeaderImage(header);
     QByteArray newPlain = StrongFormat::MetadataPlain(metadata);

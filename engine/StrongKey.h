@@ -29,11 +29,14 @@ struct Params
 inline constexpr std::uint64_t DefaultOpsLimit = 4;
 inline constexpr std::uint64_t DefaultMemLimit = std::uint64_t(256) << 20;
 // What a reader accepts: anything less is no protection, anything more could be a stored
-// header meant to exhaust the reader's memory or time.
+// header meant to exhaust the reader's memory or time. Passes and memory may each be up to four
+// times what the program writes, and so may their product (the derivation's time): a crafted
+// header costs a reader at most four derivations' worth, about 3 s and 1 GiB here.
 inline constexpr std::uint64_t MinOpsLimit = 1;
 inline constexpr std::uint64_t MaxOpsLimit = 16;
 inline constexpr std::uint64_t MinMemLimit = std::uint64_t(8) << 10;
 inline constexpr std::uint64_t MaxMemLimit = std::uint64_t(1) << 30;
+inline constexpr std::uint64_t MaxCostFactor = 4;
 
 // The uses of the derived key; each takes its own key from it (libsodium's key derivation,
 // BLAKE2b, context "KbxCont2"), so no key serves two purposes.
@@ -61,8 +64,24 @@ Params NewParams();
 bool Acceptable(const Params& params);
 
 // Argon2id of the password; false (nothing shown) when the limits are not acceptable or the
-// memory cannot be had.
+// memory cannot be had. Derivations run one at a time in the whole process, whatever thread
+// asks: a caller waits for the one under way, so that memory holds one derivation at most.
 bool Derive(const std::uint8_t* password, std::size_t length, const Params& params, Key* key);
+
+// Derive for the key tables of one process (the window's, and the workers' of a check, which
+// each hold a copy of a slot): the last few results are kept by password and parameters, so that
+// a key any of them derived is derived once. ForgetShared wipes what was kept for a password;
+// the key tables call it when they free a slot.
+bool DeriveShared(const std::uint8_t* password, std::size_t length, const Params& params, Key* key);
+void ForgetShared(const std::uint8_t* password, std::size_t length);
+
+// What the process derived so far: derivations run, and the most that ran at once.
+struct DerivationCounts
+{
+    std::uint64_t runs = 0;
+    int mostAtOnce = 0;
+};
+DerivationCounts Counts();
 
 // The key for one use, `length` bytes (16 to 64).
 void SubKey(const Key& key, Use use, std::uint8_t* out, std::size_t length);

@@ -104,6 +104,11 @@ int PathRelation(const QString& source, const QString& target, int* kind)
     return relation == PathsUnrelated ? 0 : -1;
 }
 
+QString NameOnDisk(const QString& name)
+{
+    return QFile::decodeName(QFile::encodeName(name));
+}
+
 bool IsSingleFileName(const QString& name)
 {
     constexpr qsizetype MaxFileNameBytes = 255;

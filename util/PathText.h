@@ -52,6 +52,11 @@ int PathRelation(const QString& source, const QString& target, int* kind = nullp
 // that fails would write elsewhere than the folder chosen.
 bool IsSingleFileName(const QString& name);
 
+// The name as a folder will hold it once written (encoded for the file system and read back):
+// a broken surrogate becomes a replacement mark there, so two names that differ only in such
+// marks name one file. Names are compared in this form wherever one might replace another.
+QString NameOnDisk(const QString& name);
+
 // 0 when b equals a, or b has an extension and equals a + "." + that extension; -1 otherwise.
 int SameNameOrWithExtension(const QString& a, const QString& b);
 // Replaces every %NAME% by the environment variable NAME (empty when undefined), left to right.

@@ -2,6 +2,7 @@
 
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerFormat.h"
+#include "util/PathText.h"
 #include "util/ResultCodes.h"
 #include "util/TextLists.h"
 
@@ -29,7 +30,7 @@ bool looksLikeContainer(ContainerCrypt& crypt, const QString& path, const QStrin
     QString text;
     return crypt.GetContainerStatus(path, CryptEngine::IntrinsicSlotName, &info, false, &status, &text) ==
                0 &&
-           status != NotAContainer;
+           (status != NotAContainer || info.damaged);
 }
 
 } // namespace
@@ -52,8 +53,13 @@ ClassifiedEntry ClassifyFile(ContainerCrypt& crypt, const QString& path, const Q
         entry.kind = ClassifiedEntry::Unreadable; // it could not even be opened
         return entry;
     }
-    if (status == ContainerReadable || status == OtherKey || status == NewerFormat) {
+    if (status == ContainerReadable || status == OtherKey || status == NewerFormat || info.damaged) {
         entry.formatVersion = info.formatVersion;
+    }
+    if (info.damaged) {
+        entry.kind = ClassifiedEntry::Unreadable;
+        entry.damaged = true;
+        return entry;
     }
     switch (status) {
     case ContainerReadable:
@@ -120,7 +126,7 @@ QStringList DuplicateNames(const QList<ClassifiedEntry>& entries)
     QStringList names;
     for (const ClassifiedEntry& entry : entries) {
         if (entry.kind == ClassifiedEntry::Encrypted) {
-            names.append(entry.name);
+            names.append(NameOnDisk(entry.name));
         }
     }
     QStringList repeated = RepeatedTexts(names);

@@ -41,6 +41,10 @@ struct ClassifiedEntry
     // False for a name on disk that is no valid UTF-8: listed with replacement marks as
     // unreadable, never opened, as its path in text leads to no file or to another one.
     bool nameIsText = true;
+    // An unreadable encrypted file whose header shows damage (values no writer stores, or a name
+    // block or seal that does not hold under the key whose check matched): a check counts it as
+    // damaged.
+    bool damaged = false;
 };
 
 // One file classified under the key slot. Its size and times are filled for every kind.
@@ -57,6 +61,7 @@ QStringList SubfoldersOf(const QString& folder);
 // returns -1 as soon as visit does.
 int VisitFolders(const QString& folder, bool recursive, const std::function<int(const QString&)>& visit);
 
-// The original names that more than one encrypted file of one folder shows: the folder is then
-// one whose files can only be taken out. Each name once, in order.
+// The original names that more than one encrypted file of one folder shows, compared as a folder
+// would hold them (NameOnDisk) and given in that form: the folder is then one whose files can
+// only be taken out. Each name once, in order.
 QStringList DuplicateNames(const QList<ClassifiedEntry>& entries);

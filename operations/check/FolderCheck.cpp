@@ -3,6 +3,7 @@
 #include "engine/ContainerCrypt.h"
 #include "engine/CryptEngine.h"
 #include "util/MessageService.h"
+#include "util/MessageText.h"
 #include "util/ResultCodes.h"
 #include "util/SecureWipe.h"
 
@@ -79,7 +80,9 @@ public:
         }
         if (!result.whole && (result.entry.kind == ClassifiedEntry::Encrypted ||
                               result.entry.kind == ClassifiedEntry::Unreadable)) {
-            result.fault = faultText(capture.texts());
+            // A header that shows damage is found without a message of the engine's.
+            result.fault = faultText(
+                result.entry.damaged && capture.texts().isEmpty() ? QStringList{MsgA(373)} : capture.texts());
         }
         return result;
     }

@@ -102,8 +102,8 @@ void FolderCheckRun::evaluate(const QList<FolderCheck::FileResult>& results)
                                                                         : CheckFinding::NewerFormat;
             break;
         case ClassifiedEntry::Unreadable:
-            ++m_summary.unreadable;
-            finding.kind = CheckFinding::Unreadable;
+            ++(entry.damaged ? m_summary.damaged : m_summary.unreadable);
+            finding.kind = entry.damaged ? CheckFinding::Damaged : CheckFinding::Unreadable;
             finding.detail = result.fault;
             break;
         case ClassifiedEntry::Plain:
@@ -146,7 +146,7 @@ void FolderCheckRun::addDuplicates(const QList<FolderCheck::FileResult>& results
         for (const QString& name : DuplicateNames(entries)) {
             QStringList stored;
             for (const ClassifiedEntry& entry : entries) {
-                if (entry.kind == ClassifiedEntry::Encrypted && entry.name == name) {
+                if (entry.kind == ClassifiedEntry::Encrypted && NameOnDisk(entry.name) == name) {
                     stored.append(entry.storedName);
                 }
             }

@@ -2,6 +2,7 @@
 
 #include "store/metadata/EntryRecord.h"
 #include "store/metadata/FolderMetadata.h"
+#include "util/PathText.h"
 #include "util/ResultCodes.h"
 
 int DestinationNames::Load(FolderMetadata& metadata, const QString& folder, const QString& root)
@@ -17,7 +18,7 @@ int DestinationNames::Load(FolderMetadata& metadata, const QString& folder, cons
         if (ParseEntryRecord(line, &record) != 0 || record.EntryKind == EntryRecord::Subfolder) {
             continue;
         }
-        Entry& entry = m_entries[record.DisplayName];
+        Entry& entry = m_entries[NameOnDisk(record.DisplayName)];
         if (entry.kind == Encrypted) {
             continue; // the first encrypted file keeps the name
         }
@@ -29,7 +30,7 @@ int DestinationNames::Load(FolderMetadata& metadata, const QString& folder, cons
 
 DestinationNames::Kind DestinationNames::find(const QString& displayName, QString* path) const
 {
-    const auto it = m_entries.constFind(displayName);
+    const auto it = m_entries.constFind(NameOnDisk(displayName));
     if (it == m_entries.cend()) {
         return None;
     }
@@ -39,7 +40,7 @@ DestinationNames::Kind DestinationNames::find(const QString& displayName, QStrin
 
 void DestinationNames::addEncrypted(const QString& displayName, const QString& path)
 {
-    Entry& entry = m_entries[displayName];
+    Entry& entry = m_entries[NameOnDisk(displayName)];
     if (entry.kind != Encrypted) {
         entry = {Encrypted, path};
     }

@@ -20,7 +20,8 @@ public:
         Plain = 0,
         Encrypted = 1,
     };
-    // The file that shows the name: the first encrypted file, otherwise the last plain file.
+    // The file that shows the name (compared as the folder would hold it, NameOnDisk): the first
+    // encrypted file, otherwise the last plain file.
     Kind find(const QString& displayName, QString* path) const;
     // A container written under that name.
     void addEncrypted(const QString& displayName, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "engine/ContainerCrypt.h"
 #include "engine/CryptEngine.h"
+#include "engine/StrongFormat.h"
 #include "operations/folders/FolderFiles.h"
 #include "operations/folders/RegistrationChecks.h"
 #include "platform/Platform.h"
@@ -130,7 +131,7 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
         driveType == DriveOptical || (driveType == DriveRemovable && settings.UsbAutoKaijyoFlg == 1);
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     const std::optional<StrongKey::Params> strong =
-        strongFormat ? std::optional<StrongKey::Params>(StrongKey::NewParams()) : std::nullopt;
+        strongFormat ? std::optional<StrongKey::Params>(strongParamsFor(path, password)) : std::nullopt;
     if (table.AddRegisteredFolder(path, hint, password, flag(readOnly), storeName, flag(autoRelease),
                                   driveType, strong) != 0) {
         ShowMessage(MsgA(252), MessageStyle::warning());
@@ -271,7 +272,7 @@ int FolderRegistration::ReplaceAllHints(const QString& password, const QString& 
                 status != ContainerReadable) {
                 continue; // only the containers of this password carry its hint
             }
-            if (m_store.crypt().UpdateContainerHint(file, hint) != 0) {
+            if (m_store.crypt().UpdateContainerHint(file, hint, slot) != 0) {
                 ShowMessage(MsgA(621) + QStringLiteral("\n\n") + file, MessageStyle::warning());
                 failed = true;
             }
@@ -283,6 +284,26 @@ int FolderRegistration::ReplaceAllHints(const QString& password, const QString& 
     }
     ShowMessage(MsgA(266), MessageStyle::information());
     return Result::Ok;
+}
+
+StrongKey::Params FolderRegistration::strongParamsFor(const QString& path, const QString& password)
+{
+    const QString slot = m_store.engine().SetTemporaryKey(password, QString());
+    if (!slot.isEmpty()) {
+        BusyScope busy;
+        for (const QString& file : FilesBelow(path)) {
+            ContainerInfo info;
+            int status = NotAContainer;
+            QString text;
+            StrongFormat::Header header;
+            if (m_store.crypt().GetContainerStatus(file, slot, &info, false, &status, &text) == 0 &&
+                status == ContainerReadable && info.formatVersion == 2 &&
+                StrongFormat::ParseHeaderImage(info.header, &header)) {
+                return header.params;
+            }
+        }
+    }
+    return StrongKey::NewParams();
 }
 
 int FolderRegistration::finalCheck(const QString& path, bool wasEmpty, const QString& password,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StrongKey.h"
+
 #include <QString>
 
 class StoreContext;
@@ -59,6 +61,10 @@ private:
     int askPassword(const QString& path, bool readOnly, bool wasEmpty, QString* password, QString* hint,
                     bool* strongFormat);
     int finalCheck(const QString& path, bool wasEmpty, const QString& password, const QString& hint);
+    // The limits and salt for a folder registered in the strong format: those of the first file
+    // below it in that format that the password opens (a folder registered again keeps one
+    // derivation per login), otherwise fresh ones.
+    StrongKey::Params strongParamsFor(const QString& path, const QString& password);
     int removeAgain(const QString& path);
 
     StoreContext& m_store;

@@ -130,6 +130,16 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
             // block holds random bytes.
             m_strong = StrongFolderCheck::Tagged(record, Layout::StrongCheck);
             bool matched = false;
+            if (m_strong && mode == 1 && StrongFolderCheck::Damaged(record, Layout::StrongCheck)) {
+                ShowMessage(
+                    Tr("The administrator password's record is damaged: its password check cannot "
+                       "be read, so no password can be checked.",
+                       "管理者パスワードの登録データが壊れていて、パスワードの確認に使う値を読めないため、"
+                       "パスワードを確認できません。"),
+                    MessageStyle::error());
+                rc = -1;
+                break;
+            }
             if (m_strong) {
                 if (!adminPassword.isEmpty()) {
                     // The window's events go on while the key is derived: the record is a copy.

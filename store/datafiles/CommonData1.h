@@ -66,11 +66,12 @@ public:
     // strong check of a strong one. An empty password (the readers of the list) derives nothing
     // and never matches; a strong record whose check is damaged or whose limits are refused
     // never matches either. A strong key that cannot be derived shows A-410 and fails. With mode
-    // 1 a wrong password shows A-561
-    // with the stored hint and fails; only a mode-1 load that succeeds marks the object loaded,
-    // and only a loaded object can be saved. A damaged file (not a file, cut, swollen,
-    // unreadable, or a record that is neither the administrator's nor a change password) is set
-    // aside with one message and the load fails; the next one finds no file and starts empty.
+    // 1 a wrong password shows A-561 with the stored hint and fails, and a strong record whose
+    // derivation or limits no writer stores says it is damaged (no password is wrong) and fails; only a
+    // mode-1 load that succeeds marks the object loaded, and only a loaded object can be saved. A damaged
+    // file (not a file, cut, swollen, unreadable, or a record that is neither the administrator's nor a
+    // change password) is set aside with one message and the load fails; the next one finds no file and
+    // starts empty.
     int LoadCommon1(const QString& adminPassword, int mode, int* match);
     // Writes the "001" record made from the password and the administrator hint, in the format
     // StrongFormat() tells (a strong one with fresh salt and the default limits), then the list.

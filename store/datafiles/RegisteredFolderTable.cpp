@@ -185,15 +185,18 @@ int RegisteredFolderTable::SaveRegisteredFolders()
         showError(MsgA(553));
         return Result::Failed;
     }
+    // The file keeps the special-folder form of a root; memory keeps the path itself, which every
+    // lookup by root compares with.
     QByteArray plain;
     for (int i = 0; i < m_count; ++i) {
-        Slot& s = m_slots[static_cast<std::size_t>(i)];
+        const Slot& s = m_slots[static_cast<std::size_t>(i)];
         const QString root = rootOf(s.record);
         if (root.isEmpty()) {
             continue;
         }
-        putRoot(s.record, ToStoredPath(root));
-        plain += s.record;
+        QByteArray stored = s.record;
+        putRoot(stored, ToStoredPath(root));
+        plain += stored;
     }
     return SaveDataFile(m_engine, FilePath(), FolderFileMessages, plain);
 }
@@ -401,6 +404,16 @@ int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& passw
 {
     // A tagged record is checked by its strong check alone, even with limits no reader accepts:
     // its check block holds random bytes.
+    if (StrongFolderCheck::Damaged(s.record, Layout::Reserved)) {
+        showError(Tr("The registration of this encrypted folder is damaged: its password check "
+                     "cannot be read, so no password can be checked. The folder and its files are "
+                     "not affected: unregister the folder and register it again with its password.",
+                     "この暗号フォルダーの登録データが壊れていて、パスワードの確認に使う値を読めないため、"
+                     "パスワードを確認できません。フォルダーとその中のファイルは無事です。登録を解除し、"
+                     "元のパスワードでもう一度登録してください。") +
+                  QStringLiteral("\n\n") + shown(s.rootPath));
+        return Result::Failed;
+    }
     if (StrongFolderCheck::Tagged(s.record, Layout::Reserved)) {
         // The window's events go on while the key is derived: the check reads its own copy.
         const QByteArray record = s.record;

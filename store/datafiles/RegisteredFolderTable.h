@@ -41,7 +41,7 @@ public:
     // One slot: the record as held in memory and the texts derived from it at load.
     struct Slot
     {
-        QByteArray record; // RecordSize bytes; the root expanded after a load, in stored form after a save
+        QByteArray record; // RecordSize bytes, the root expanded (the file holds its stored form)
         QString rootPath;
         QString readOnlyText;
         QString storeName;

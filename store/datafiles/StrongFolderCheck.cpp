@@ -54,6 +54,11 @@ bool Tagged(const QByteArray& record, qsizetype offset)
            std::memcmp(record.constData() + offset, Tag, TagSize) == 0;
 }
 
+bool Damaged(const QByteArray& record, qsizetype offset)
+{
+    return Tagged(record, offset) && !ParamsOf(record, offset).has_value();
+}
+
 std::optional<StrongKey::Params> ParamsOf(const QByteArray& record, qsizetype offset)
 {
     if (!Tagged(record, offset)) {

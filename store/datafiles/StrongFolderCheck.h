@@ -28,6 +28,10 @@ inline constexpr qsizetype Size = 54;
 // checked by its strong check alone: its check block holds random bytes.
 bool Tagged(const QByteArray& record, qsizetype offset);
 
+// Whether the record carries the tag but values no writer stores (another derivation, limits
+// out of bounds): no password can be checked against it, and none must be called wrong.
+bool Damaged(const QByteArray& record, qsizetype offset);
+
 // The folder's derivation parameters when the record is a strong one; nullopt for a compatible
 // record, and for a strong one whose limits no reader accepts.
 std::optional<StrongKey::Params> ParamsOf(const QByteArray& record, qsizetype offset);

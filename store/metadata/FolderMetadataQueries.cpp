@@ -7,6 +7,7 @@
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
+#include "util/PathText.h"
 #include "util/ResultCodes.h"
 #include "util/TextLists.h"
 
@@ -157,7 +158,7 @@ int FolderMetadata::scanFolder(const QString& folder, bool recursive, const QStr
             return failWith(ScanBadRecord);
         }
         if (record.EntryKind == EntryRecord::EncryptedFile) {
-            displayNames.append(record.DisplayName);
+            displayNames.append(NameOnDisk(record.DisplayName));
         } else {
             countFinding(&scan->plainCount, &scan->plainList, folder + QLatin1Char('/') + record.StoredName);
         }

@@ -22,9 +22,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
+#include <QtEndian>
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +70,37 @@ protected:
                 line(Password));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return vault;
+    }
+
+    // A container of format 002 at `container` under Password, made from a file of that name.
+    QString strongContainer(const QString& container, const QString& name)
+    {
+        const QString source = writeFile(QStringLiteral("strong-src/") + name, "strong content");
+        const KbxResult run = kbx({QStringLiteral("encrypt"), QStringLiteral("--format"), QStringLiteral("2"),
+                                   QStringLiteral("--force"), source, container},
+                                  line(Password));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return container;
+    }
+
+    // Changes the deciphered header of the container, as only someone with the program's own key
+    // can: what a crafted or damaged file holds.
+    static void editHeader(const QString& container, const std::function<void(QByteArray& image)>& edit)
+    {
+        RecordingMessageService messages;
+        CryptEngine engine;
+        MessageCatalogue catalogue(engine);
+        ASSERT_EQ(StartEngine(engine, catalogue), 0);
+        QFile::setPermissions(container, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QByteArray bytes = readFile(container);
+        QByteArray image = bytes.left(ContainerFormat::HeaderSize);
+        ASSERT_EQ(engine.DecipherWithIntrinsicKey(image.data(), image.size()), 0);
+        edit(image);
+        ASSERT_EQ(engine.EncipherWithIntrinsicKey(image.data(), image.size()), 0);
+        bytes.replace(0, image.size(), image);
+        QFile out(container);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
     }
 
     // The stored file of the vault that holds the original name.
@@ -271,6 +304,31 @@ TEST_F(KbxFolderTest, CheckFindsEveryKindOfFaultAndPassesAWholeFolder)
                                      v + QStringLiteral("/1111111111111111-1111111111111111.kbxf")));
          },
          QStringLiteral("not-a-file")},
+        {"a file of format 002 whose sealed hint was changed",
+         [&](const QString& v) {
+             editHeader(strongContainer(v + QStringLiteral("/3333333333333333-3333333333333333.kbxf"),
+                                        QStringLiteral("sealed.txt")),
+                        [](QByteArray& image) { image[ContainerFormat::Offset::Hint] = 'X'; });
+         },
+         QStringLiteral("damaged")},
+        {"a file of format 002 whose header asks for 17 passes",
+         [&](const QString& v) {
+             editHeader(strongContainer(v + QStringLiteral("/4444444444444444-4444444444444444.kbxf"),
+                                        QStringLiteral("costly.txt")),
+                        [](QByteArray& image) { qToLittleEndian(quint64(17), image.data() + 160); });
+         },
+         QStringLiteral("damaged")},
+        {"two names that differ only in broken surrogates, one name on disk",
+         [&](const QString& v) {
+             const QString memo = containerOf(v, QStringLiteral("memo.txt"));
+             ASSERT_TRUE(writeWithStoredName(memo,
+                                             v + QStringLiteral("/5555555555555555-5555555555555555.kbxf"),
+                                             QStringLiteral("r") + QChar(0xD800) + QStringLiteral(".txt")));
+             ASSERT_TRUE(writeWithStoredName(memo,
+                                             v + QStringLiteral("/6666666666666666-6666666666666666.kbxf"),
+                                             QStringLiteral("r") + QChar(0xDBFF) + QStringLiteral(".txt")));
+         },
+         QStringLiteral("duplicate")},
         {"a pipe named as an encrypted file",
          [&](const QString& v) {
              ASSERT_EQ(
@@ -310,6 +368,70 @@ TEST_F(KbxFolderTest, CheckFindsEveryKindOfFaultAndPassesAWholeFolder)
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("--jobs"))) << run.err.toStdString();
     }
+}
+
+// Files of format 002 with a broken seal or a header no writer makes: damaged in info, listed
+// under their stored names by ls, each reported once by check, and never taken for one name.
+TEST_F(KbxFolderTest, DamagedFilesOfFormat002AreDamageEverywhere)
+{
+    const QString vault = makeFolder(QStringLiteral("vault"));
+    const QStringList stored = {QStringLiteral("7777777777777777-7777777777777777.kbxf"),
+                                QStringLiteral("8888888888888888-8888888888888888.kbxf")};
+    for (const QString& name : stored) {
+        editHeader(strongContainer(vault + QLatin1Char('/') + name, QStringLiteral("same.txt")),
+                   [](QByteArray& image) { image[ContainerFormat::Offset::Hint] ^= 0x01; });
+    }
+
+    KbxResult run =
+        kbx({QStringLiteral("info"), QStringLiteral("--key"), vault + QLatin1Char('/') + stored[0]},
+            line(Password));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("status: damaged\n"))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("name:"))) << run.out.toStdString();
+
+    run = kbx({QStringLiteral("ls"), QStringLiteral("--json"), vault}, line(Password));
+    QStringList listed;
+    for (const QJsonValue& value : parseJson(run.out).value(QStringLiteral("entries")).toArray()) {
+        listed.append(value[QStringLiteral("name")].toString() + QLatin1Char('=') +
+                      value[QStringLiteral("kind")].toString());
+    }
+    EXPECT_EQ(listed, (QStringList{stored[0] + QStringLiteral("=unreadable"),
+                                   stored[1] + QStringLiteral("=unreadable")}))
+        << run.out.toStdString();
+
+    run = kbx({QStringLiteral("check"), QStringLiteral("--json"), vault}, line(Password));
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject report = parseJson(run.out);
+    const QJsonArray problems = report.value(QStringLiteral("problems")).toArray();
+    ASSERT_EQ(problems.size(), 2) << run.out.toStdString();
+    for (const QJsonValue& problem : problems) {
+        EXPECT_EQ(problem[QStringLiteral("status")].toString(), QStringLiteral("damaged"));
+    }
+    EXPECT_EQ(report.value(QStringLiteral("summary"))[QStringLiteral("duplicates")].toInt(), 0);
+}
+
+// Two stored names that differ only in broken surrogates are one name on disk: extract writes
+// neither over the other, and add takes that name for one already shown.
+TEST_F(KbxFolderTest, NamesThatMeetOnDiskAreNeverWrittenOverEachOther)
+{
+    const QString vault = makeFolder(QStringLiteral("vault"));
+    const QString memo = encryptReport("first");
+    ASSERT_TRUE(writeWithStoredName(memo, vault + QStringLiteral("/a.kbxf"), QStringLiteral("r") + QChar(0xD800) + QStringLiteral(".txt")));
+    ASSERT_TRUE(writeWithStoredName(encryptReport("second"), vault + QStringLiteral("/b.kbxf"),
+                                    QStringLiteral("r") + QChar(0xDBFF) + QStringLiteral(".txt")));
+
+    const QString out = path(QStringLiteral("out"));
+    KbxResult run = kbx({QStringLiteral("extract"), QStringLiteral("--force"), vault, out}, line(Password));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err.count(QStringLiteral("skipped")), 2) << run.err.toStdString();
+    EXPECT_EQ(entriesOf(out), QStringList());
+
+    const QString same = writeFile(QStringLiteral("in/r\uFFFD.txt"), "third");
+    run = kbx({QStringLiteral("add"), vault, same}, line(Password));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--force"))) << run.err.toStdString();
+    EXPECT_EQ(entriesOf(vault), (QStringList{QStringLiteral("a.kbxf"), QStringLiteral("b.kbxf")}));
 }
 
 // Ctrl-C in the middle: check ends between files with what it found, extract leaves only whole

@@ -150,23 +150,48 @@ TEST_F(KbxTest, DecryptIntoFolderRefusesAStoredNameWithAPath)
     EXPECT_EQ(entriesOf(out), QStringList());
 }
 
+// Format 001 keeps its hint unsealed; format 002 seals it with the header, so its password
+// seals it again and a wrong one changes nothing.
 TEST_F(KbxTest, SetHintChangesTheHintAndNothingElse)
 {
-    const QString container = encryptReport("content stays", QStringLiteral("old hint"));
+    for (const char* format : {"1", "2"}) {
+        SCOPED_TRACE(format);
+        const bool strong = QByteArray(format) == "2";
+        const QString source = writeFile(QStringLiteral("src/report.txt"), "content stays");
+        const QString container = path(QStringLiteral("report%1.kbxf").arg(QLatin1String(format)));
+        ASSERT_EQ(kbx({QStringLiteral("encrypt"), QStringLiteral("--format"), QLatin1String(format),
+                       QStringLiteral("--hint"), QStringLiteral("old hint"), source, container},
+                      line(Password))
+                      .exitCode,
+                  0);
+        const auto hintShown = [&](const QString& hint) {
+            return kbx({QStringLiteral("info"), container})
+                .out.contains(QStringLiteral("hint: ") + hint + '\n');
+        };
+        const QStringList setHint = {QStringLiteral("set-hint"), container, QStringLiteral("ヒントは新しい")};
 
-    KbxResult run = kbx({QStringLiteral("set-hint"), container, QStringLiteral("ヒントは新しい")});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(
-        kbx({QStringLiteral("info"), container}).out.contains(QStringLiteral("hint: ヒントは新しい\n")));
+        if (strong) {
+            const QByteArray before = readFile(container);
+            const KbxResult wrong = kbx(setHint, line(OtherPassword));
+            EXPECT_EQ(wrong.exitCode, 1);
+            EXPECT_FALSE(wrong.err.contains(QStringLiteral("errno"))) << wrong.err.toStdString();
+            EXPECT_EQ(readFile(container), before);
+        }
+        KbxResult run = kbx(setHint, strong ? line(Password) : QByteArray());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(hintShown(QStringLiteral("ヒントは新しい")));
 
-    run = kbx({QStringLiteral("set-hint"), container, QString(49, QLatin1Char('h'))});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(
-        kbx({QStringLiteral("info"), container}).out.contains(QStringLiteral("hint: ヒントは新しい\n")));
+        run = kbx({QStringLiteral("set-hint"), container, QString(49, QLatin1Char('h'))}, line(Password));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(hintShown(QStringLiteral("ヒントは新しい")));
 
-    const QString target = path(QStringLiteral("plain.txt"));
-    ASSERT_EQ(kbx({QStringLiteral("decrypt"), container, target}, line(Password)).exitCode, 0);
-    EXPECT_EQ(readFile(target), "content stays");
+        run = kbx({QStringLiteral("info"), QStringLiteral("--key"), container}, line(Password));
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("name: report.txt\n"))) << run.out.toStdString();
+        const QString target = path(QStringLiteral("plain%1.txt").arg(QLatin1String(format)));
+        ASSERT_EQ(kbx({QStringLiteral("decrypt"), container, target}, line(Password)).exitCode, 0);
+        EXPECT_EQ(readFile(target), "content stays");
+    }
 }
 
 TEST_F(KbxTest, RenameWritesACopyUnderTheNewName)

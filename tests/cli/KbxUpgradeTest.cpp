@@ -1,4 +1,11 @@
 #include "cli/KbxFixture.h"
+#include "engine/ContainerCrypt.h"
+#include "engine/CryptEngine.h"
+#include "platform/Platform.h"
+#include "store/StoreContext.h"
+#include "store/datafiles/DataFolder.h"
+#include "store/datafiles/RegisteredFolderTable.h"
+#include "support/RecordingMessageService.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -6,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -217,6 +225,47 @@ TEST_F(KbxUpgradeTest, KilledAtAnyMomentLosesNothing)
     }
     EXPECT_EQ(contentsBelow(vault).keys().filter(QStringLiteral(".kbxpart")), QStringList());
     EXPECT_EQ(extracted(vault, out), m_plain);
+}
+
+// A folder registered in the window inside the documents folder (whose root the folder table
+// keeps in its special-folder form on disk) becomes a strong folder whose files carry the salt of
+// its record, so that a login derives one key for all of them.
+TEST_F(KbxUpgradeTest, RegisteredFolderInTheDocumentsFolderKeepsTheSaltOfItsRecord)
+{
+    const QString documents = makeFolder(QStringLiteral("Documents"));
+    writeFile(QStringLiteral("xdg-config/user-dirs.dirs"),
+              QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
+    m_plain = {{QStringLiteral("memo.txt"), QByteArray("a memo")}};
+    const QString vault = makeVault(QStringLiteral("Documents/vault"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("xdg-config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg-data"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+    RecordingMessageService messages;
+    CryptEngine engine;
+    ContainerCrypt crypt(engine);
+    ASSERT_EQ(CreateDataFolder(DataFolderPath()), 0);
+    {
+        StoreContext store(DataFolderPath(), engine, crypt);
+        ASSERT_EQ(store.Start(), 0) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(store.folders().AddRegisteredFolder(vault, QString(), QLatin1String(Password),
+                                                      QStringLiteral("0"), QStringLiteral("S00001"),
+                                                      QStringLiteral("0"), DriveFixed),
+                  0);
+    }
+
+    const KbxResult run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    StoreContext store(DataFolderPath(), engine, crypt);
+    ASSERT_EQ(store.Start(), 0);
+    const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(vault);
+    ASSERT_TRUE(params.has_value());
+    ContainerInfo info;
+    StrongFormat::Header header;
+    const QString container = run.out.trimmed();
+    ASSERT_EQ(crypt.ReadContainerInfo(container, &info, CryptEngine::IntrinsicSlotName, true), 0);
+    ASSERT_TRUE(StrongFormat::ParseHeaderImage(info.header, &header)) << container.toStdString();
+    EXPECT_EQ(header.params, *params);
 }
 
 } // namespace

@@ -333,8 +333,12 @@ TEST_F(ContainerCryptTest, HintUpdatesOnlyWhenTheTextChanges)
 
     const QString foreign = path(QStringLiteral("foreign.kbxf"));
     WriteTestFile(foreign, RandomTestBytes(500, 9));
-    EXPECT_EQ(m_crypt.UpdateContainerHint(foreign, QStringLiteral("x")), -7);
+    // A file that is no encrypted file is refused in one message, with no error number of an
+    // earlier call behind it.
+    EXPECT_EQ(m_crypt.UpdateContainerHint(foreign, QStringLiteral("x")), -1);
     EXPECT_EQ(ReadTestFile(foreign), RandomTestBytes(500, 9));
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().constFirst().startsWith(MsgA(418) + MsgA(423)));
 }
 
 TEST_F(ContainerCryptTest, TailComparison)

@@ -10,15 +10,22 @@
 #include "support/TestFiles.h"
 #include "support/ThreadCount.h"
 #include "util/MainWindowServices.h"
+#include "util/MessageText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -301,6 +308,149 @@ TEST_F(StrongFormatTest, StoredVectorsOpen)
         ++opened;
     }
     EXPECT_EQ(opened, 3);
+}
+
+// A header no writer makes (values out of range, limits past what a reader spends) and metadata
+// whose seal does not hold under a key whose check matched are damage: never "another password",
+// never a readable file with an empty name, and nothing is derived for values out of range.
+TEST_F(StrongFormatTest, DamagedHeadersAndBrokenSealsAreDamage)
+{
+    const QByteArray file =
+        ReadTestFile(encrypt("memo", QStringLiteral("memo.txt"), QStringLiteral("a.kbxf")));
+    const auto edited = [&](const std::function<void(char*)>& edit) {
+        QByteArray image = plainImage(file);
+        edit(image.data());
+        return withImage(file, image);
+    };
+    const auto field = [&](int offset, auto value) {
+        return edited([=](char* image) { qToLittleEndian(value, image + offset); });
+    };
+    namespace At = StrongFormat::Offset;
+    namespace Common = ContainerFormat::Offset;
+    QByteArray flippedMetadata = file;
+    flippedMetadata[Header + 3] = char(flippedMetadata[Header + 3] ^ 0x01);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        bool derives; // plausible values: the key is derived before the damage shows
+    } cases[] = {
+        {"passes 0", field(At::OpsLimit, quint64(0)), false},
+        {"passes 17", field(At::OpsLimit, quint64(17)), false},
+        {"memory under 8 KiB", field(At::MemLimit, quint64(8191)), false},
+        {"memory over 1 GiB", field(At::MemLimit, (quint64(1) << 30) + 1024), false},
+        {"16 passes over 1 GiB: each allowed, together too costly", edited([](char* image) {
+             qToLittleEndian(quint64(16), image + At::OpsLimit);
+             qToLittleEndian(quint64(1) << 30, image + At::MemLimit);
+         }),
+         false},
+        {"chunk size 0", field(At::ChunkSize, quint32(0)), false},
+        {"chunk size 15", field(At::ChunkSize, quint32(15)), false},
+        {"chunk size 1,048,577", field(At::ChunkSize, quint32(1048577)), false},
+        {"metadata length -1", field(Common::NameBlockLength, qint16(-1)), false},
+        {"metadata length 0", field(Common::NameBlockLength, qint16(0)), false},
+        {"metadata length 32767", field(Common::NameBlockLength, qint16(32767)), false},
+        {"derivation 3", field(At::KdfAlgorithm, quint16(3)), false},
+        {"size -1", field(Common::PlainSize, qint64(-1)), false},
+        {"a letter of the hint", edited([](char* image) { image[Common::Hint] = 'X'; }), true},
+        {"a byte of the sealed metadata", flippedMetadata, true},
+        {"the metadata cut", file.left(Header + 10), true},
+    };
+    const QString damaged = path(QStringLiteral("damaged.kbxf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        WriteTestFile(damaged, c.bytes);
+        ASSERT_EQ(m_engine.SetKeySlot("folder-password", Folder, QStringLiteral("いつもの")), 0);
+        ContainerInfo info;
+        int status = -1;
+        QString text;
+        ASSERT_EQ(m_crypt.GetContainerStatus(damaged, Folder, &info, true, &status, &text), 0);
+        EXPECT_EQ(status, NotAContainer);
+        EXPECT_TRUE(info.damaged);
+        EXPECT_FALSE(info.keyMatched);
+        EXPECT_TRUE(info.plainName.isEmpty());
+        EXPECT_TRUE(text.startsWith(MsgA(373))) << text.toStdString();
+        EXPECT_EQ(m_engine.slot(m_engine.findSlot(Folder)).derived.size(), c.derives ? 1u : 0u);
+        if (!c.derives) {
+            // Damage under any key, without a derivation.
+            ASSERT_EQ(m_crypt.GetContainerStatus(damaged, Other, &info, true, &status, &text), 0);
+            EXPECT_TRUE(info.damaged);
+            EXPECT_EQ(m_engine.slot(m_engine.findSlot(Other)).derived.size(), 0u);
+        }
+        EXPECT_NE(m_crypt.DecryptToFile(damaged, path(QStringLiteral("out.txt")), Folder), 0);
+        const QString said = m_messages.texts().join('|');
+        EXPECT_FALSE(said.contains(MsgA(310)) || said.contains(MsgA(311))) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out.txt"))));
+    }
+}
+
+// A size no authenticated header holds is never taken for the room a decryption needs.
+TEST_F(StrongFormatTest, AnUnauthenticatedSizeAsksNoRoom)
+{
+    const QByteArray file =
+        ReadTestFile(encrypt("memo", QStringLiteral("memo.txt"), QStringLiteral("a.kbxf")));
+    QByteArray image = plainImage(file);
+    qToLittleEndian(qint64(1) << 62, image.data() + ContainerFormat::Offset::PlainSize);
+    const QString damaged = path(QStringLiteral("huge.kbxf"));
+    WriteTestFile(damaged, withImage(file, image));
+    EXPECT_NE(m_crypt.DecryptToFile(damaged, path(QStringLiteral("out.txt")), Folder), 0);
+    const QString said = m_messages.texts().join('|');
+    EXPECT_FALSE(said.contains(MsgA(310)) || said.contains(MsgA(311))) << said.toStdString();
+    EXPECT_TRUE(said.contains(MsgA(373))) << said.toStdString();
+}
+
+// One derivation at a time in the whole process, and one for each password and salt however
+// many key tables ask at once (the workers of a check each hold a copy of the folder's slot).
+TEST_F(StrongFormatTest, KeyTablesOfOneProcessDeriveOneAtATimeAndShareWhatTheyDerived)
+{
+    const StrongKey::Params shared = testParams(40);
+    const StrongKey::DerivationCounts before = StrongKey::Counts();
+    constexpr int Tables = 6;
+    std::vector<std::unique_ptr<CryptEngine>> engines;
+    for (int i = 0; i < Tables; ++i) {
+        engines.push_back(std::make_unique<CryptEngine>());
+        ASSERT_EQ(engines.back()->SetKeySlot("folder-password", Folder, QString()), 0);
+    }
+    std::vector<StrongKey::Key> keys(Tables);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Tables; ++i) {
+        // Three tables ask for the same key, three others for keys of salts of their own.
+        const StrongKey::Params params = i < 3 ? shared : testParams(quint8(50 + i));
+        threads.emplace_back(
+            [&, i, params] { engines[std::size_t(i)]->StrongKeyFor(Folder, params, &keys[std::size_t(i)]); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const StrongKey::DerivationCounts after = StrongKey::Counts();
+    EXPECT_EQ(after.runs - before.runs, 4u) << "the shared key once, the three others once each";
+    EXPECT_EQ(after.mostAtOnce, 1);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(keys[1], keys[2]);
+    EXPECT_NE(keys[0], keys[3]);
+
+    // Freed slots take what was kept for their password with them: asked again, it is derived.
+    engines.clear();
+    m_engine.ClearKeySlot(Folder);
+    ASSERT_EQ(m_engine.SetKeySlot("folder-password", Folder, QString()), 0);
+    StrongKey::Key again{};
+    ASSERT_EQ(m_engine.StrongKeyFor(Folder, shared, &again), 0);
+    EXPECT_EQ(again, keys[0]);
+    EXPECT_EQ(StrongKey::Counts().runs - after.runs, 1u);
+}
+
+// A key derived on the window's thread leaves the window's events going meanwhile: a folder
+// whose files each carry a salt of their own does not freeze the window while it is shown.
+TEST_F(StrongFormatTest, ADerivationOnTheWindowsThreadDispatchesItsEvents)
+{
+    StrongKey::Params params = testParams(60);
+    params.memLimit = std::uint64_t(64) << 20; // long enough to be seen: tens of milliseconds
+    bool dispatched = false;
+    QTimer::singleShot(0, [&] { dispatched = true; });
+    StrongKey::Key key{};
+    ASSERT_EQ(m_engine.StrongKeyFor(Folder, params, &key), 0);
+    EXPECT_TRUE(dispatched);
 }
 
 } // namespace

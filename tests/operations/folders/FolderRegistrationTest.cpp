@@ -74,26 +74,48 @@ TEST_F(FolderRegistrationTest, EmptyFolderIsRegisteredWithTheWriteTestLeavingNot
     EXPECT_EQ(hint.trimmed(), QStringLiteral("いつもの"));
 }
 
+// Files of either format: the hint of the new format is sealed, and the password that was just
+// checked against the files seals it again.
 TEST_F(FolderRegistrationTest, FolderOfTheSamePasswordOffersItsHintAndReplacesHintsWhenAsked)
 {
-    const QString full = folder(QStringLiteral("full"));
-    ASSERT_FALSE(engine.SetTemporaryKey(QLatin1String(Password), QStringLiteral("古いヒント")).isEmpty());
-    const QString first = encrypt(full, QStringLiteral("a.txt"), CryptEngine::TemporarySlotName);
-    const QString second = encrypt(full, QStringLiteral("b.txt"), CryptEngine::TemporarySlotName);
-    ASSERT_EQ(hintOf(first), QStringLiteral("古いヒント"));
-    // Yes to "already holds files", yes to replacing the hints.
-    messages.script({MsgButton::Yes, MsgButton::Yes});
-    prompts.scriptNewPasswords({{QLatin1String(Password), QStringLiteral("新しいヒント")}});
+    for (const int format : {1, 2}) {
+        SCOPED_TRACE(format);
+        const QString full = folder(QStringLiteral("full%1").arg(format));
+        ASSERT_FALSE(engine.SetTemporaryKey(QLatin1String(Password), QStringLiteral("古いヒント")).isEmpty());
+        // Files of the new format: the folder is registered in it again and keeps their salt.
+        const StrongKey::Params filesParams = StrongKey::NewParams();
+        if (format == 2) {
+            engine.SetStrongWriting(CryptEngine::TemporarySlotName, filesParams);
+        }
+        prompts.scriptStrongFormat(format == 2);
+        const QString first = encrypt(full, QStringLiteral("a.txt"), CryptEngine::TemporarySlotName);
+        const QString second = encrypt(full, QStringLiteral("b.txt"), CryptEngine::TemporarySlotName);
+        ASSERT_EQ(hintOf(first), QStringLiteral("古いヒント"));
+        // Yes to "already holds files", yes to replacing the hints.
+        messages.clear();
+        messages.script({MsgButton::Yes, MsgButton::Yes});
+        prompts.scriptNewPasswords({{QLatin1String(Password), QStringLiteral("新しいヒント")}});
 
-    FolderRegistration::Outcome outcome;
-    ASSERT_EQ(registration.RegisterFolder(full, &outcome), 0) << shownMessages();
+        FolderRegistration::Outcome outcome;
+        ASSERT_EQ(registration.RegisterFolder(full, &outcome), 0) << shownMessages();
 
-    EXPECT_EQ(prompts.offeredHints(), QStringList{QStringLiteral("古いヒント")});
-    EXPECT_EQ(hintOf(first), QStringLiteral("新しいヒント"));
-    EXPECT_EQ(hintOf(second), QStringLiteral("新しいヒント"));
-    EXPECT_TRUE(shown(264));
-    EXPECT_TRUE(shown(266));
-    EXPECT_EQ(QDir(full).entryList(QDir::Files).size(), 2);
+        EXPECT_EQ(prompts.offeredHints().constLast(), QStringLiteral("古いヒント"));
+        EXPECT_TRUE(isRegistered(full));
+        for (const QString& container : {first, second}) {
+            EXPECT_EQ(hintOf(container), QStringLiteral("新しいヒント"));
+            ContainerInfo info;
+            ASSERT_EQ(crypt.ReadContainerInfo(container, &info, CryptEngine::TemporarySlotName, true), 0);
+            EXPECT_EQ(info.formatVersion, format);
+            EXPECT_EQ(info.plainName, QFileInfo(container == first ? "a.txt" : "b.txt").fileName());
+        }
+        EXPECT_TRUE(shown(264));
+        EXPECT_TRUE(shown(266));
+        EXPECT_FALSE(shown(265)) << shownMessages();
+        EXPECT_EQ(QDir(full).entryList(QDir::Files).size(), 2);
+        EXPECT_EQ(store.folders().StrongParamsOf(full),
+                  format == 2 ? std::optional<StrongKey::Params>(filesParams) : std::nullopt);
+    }
+    prompts.scriptStrongFormat(std::nullopt);
 }
 
 TEST_F(FolderRegistrationTest, ContainersOfAnotherPasswordAskAndSendTheUserBackToTheDialog)

@@ -78,3 +78,28 @@ TEST_F(FolderConversionTest, EveryContainerOfTheFolderIsConvertedAndTheFolderWri
     ASSERT_EQ(login.LoginFolder(root, QLatin1String(Password)), 0) << shownMessages();
     EXPECT_EQ(formatOf(encrypt(root, QStringLiteral("c.txt"))), 2);
 }
+
+// A folder in the documents folder: the table keeps such a root in its special-folder form on
+// disk, and saving it must not turn the root the window works with into that form.
+TEST_F(FolderConversionTest, FolderInTheDocumentsFolderIsConvertedWithItsRecordsSalt)
+{
+    platform.setSpecialFolder(SpecialFolder::Documents, path(QStringLiteral("vault")));
+    const QString container = encrypt(root, QStringLiteral("a.txt"));
+    messages.script({MsgButton::Yes});
+    ASSERT_EQ(conversion.Run(root), Result::Ok) << shownMessages();
+    EXPECT_EQ(conversion.converted(), 1);
+    ASSERT_EQ(store.folders().IsRegistered(root), 0);
+    const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(root);
+    ASSERT_TRUE(params.has_value());
+    ContainerInfo info;
+    StrongFormat::Header header;
+    ASSERT_EQ(crypt.ReadContainerInfo(container, &info, root, true), 0);
+    ASSERT_TRUE(StrongFormat::ParseHeaderImage(info.header, &header));
+    EXPECT_EQ(header.params, *params) << "one derivation opens the folder and its files";
+    EXPECT_EQ(decrypted(container), QByteArray("secret contents"));
+
+    // Log out and in again, as the window does after the conversion.
+    engine.ClearKeySlot(root);
+    FolderLogin login(store);
+    ASSERT_EQ(login.LoginFolder(root, QLatin1String(Password)), 0) << shownMessages();
+}

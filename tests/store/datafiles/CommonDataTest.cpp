@@ -191,21 +191,24 @@ TEST_F(CommonDataTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
     const auto putUint64 = [](QByteArray& bytes, qsizetype at, quint64 value) {
         qToLittleEndian<quint64>(value, bytes.data() + at);
     };
+    // Values no writer stores are damage, said as such; values a writer could have stored only
+    // fail to match.
     const struct
     {
         const char* name;
         std::function<void(QByteArray&)> damage;
+        bool saidDamaged;
     } cases[] = {
-        {"unknown derivation", [](QByteArray& b) { b[StrongAlgorithm] = 3; }},
-        {"no passes", [&](QByteArray& b) { putUint64(b, StrongPasses, 0); }},
-        {"too many passes", [&](QByteArray& b) { putUint64(b, StrongPasses, 17); }},
-        {"too little memory", [&](QByteArray& b) { putUint64(b, StrongMemory, 1024); }},
-        {"too much memory", [&](QByteArray& b) { putUint64(b, StrongMemory, quint64(4) << 30); }},
-        {"other passes, still acceptable", [&](QByteArray& b) { putUint64(b, StrongPasses, 2); }},
-        {"salt changed", [](QByteArray& b) { b[StrongSalt] = char(b[StrongSalt] ^ 1); }},
-        {"check value changed",
-         [](QByteArray& b) { b[StrongValue + 15] = char(b[StrongValue + 15] ^ 0x80); }},
-        {"tag gone", [](QByteArray& b) { b[Layout1::StrongCheck] = 0; }},
+        {"unknown derivation", [](QByteArray& b) { b[StrongAlgorithm] = 3; }, true},
+        {"no passes", [&](QByteArray& b) { putUint64(b, StrongPasses, 0); }, true},
+        {"too many passes", [&](QByteArray& b) { putUint64(b, StrongPasses, 17); }, true},
+        {"too little memory", [&](QByteArray& b) { putUint64(b, StrongMemory, 1024); }, true},
+        {"too much memory", [&](QByteArray& b) { putUint64(b, StrongMemory, quint64(4) << 30); }, true},
+        {"other passes, still acceptable", [&](QByteArray& b) { putUint64(b, StrongPasses, 2); }, false},
+        {"salt changed", [](QByteArray& b) { b[StrongSalt] = char(b[StrongSalt] ^ 1); }, false},
+        {"check value changed", [](QByteArray& b) { b[StrongValue + 15] = char(b[StrongValue + 15] ^ 0x80); },
+         false},
+        {"tag gone", [](QByteArray& b) { b[Layout1::StrongCheck] = 0; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +226,13 @@ TEST_F(CommonDataTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
         EXPECT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), -1);
         EXPECT_EQ(match, 0);
         EXPECT_FALSE(data.isLoaded());
-        EXPECT_EQ(messages.texts(), QStringList{MsgA(561) + QStringLiteral("猫の名前 」です。")});
+        ASSERT_EQ(messages.texts().size(), 1);
+        if (c.saidDamaged) {
+            EXPECT_TRUE(messages.texts().constFirst().contains(QStringLiteral("壊れて")))
+                << messages.texts().constFirst().toStdString();
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{MsgA(561) + QStringLiteral("猫の名前 」です。")});
+        }
         EXPECT_EQ(readFile(common1Path()), before);
     }
 

@@ -5,6 +5,9 @@
 #include "util/FileQueries.h"
 #include "util/MessageText.h"
 
+#include <QFile>
+#include <QtEndian>
+
 namespace {
 
 using Layout = RegisteredFolderTable::Layout;
@@ -263,5 +266,53 @@ TEST_F(RegisteredFolderTableTest, SpecialFolderPrefixes)
         SCOPED_TRACE(testing::Message() << "row " << (&c - std::data(cases)));
         EXPECT_EQ(RegisteredFolderTable::ToStoredPath(c.path), c.stored);
         EXPECT_EQ(RegisteredFolderTable::FromStoredPath(c.stored), c.path);
+    }
+}
+
+// A strong record with values no writer stores is damage: the login says so and calls no
+// password wrong; a record whose values could be stored only fails to match.
+TEST_F(RegisteredFolderTableTest, DamagedStrongRecordIsSaidDamagedNotAWrongPassword)
+{
+    StrongKey::Params params = StrongKey::NewParams();
+    const struct
+    {
+        const char* name;
+        qsizetype offset; // in the strong check, after its tag
+        quint64 value;
+        bool damaged;
+    } cases[] = {
+        {"no passes", 6, 0, true},
+        {"17 passes", 6, 17, true},
+        {"memory over 1 GiB", 14, (quint64(1) << 30) + 1024, true},
+        {"another number of passes", 6, params.opsLimit + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(filePath());
+        RegisteredFolderTable table = makeTable();
+        ASSERT_EQ(table.LoadRegisteredFolders(), 0);
+        ASSERT_EQ(table.AddRegisteredFolder(
+                      QStringLiteral("/srv/a"), QStringLiteral("hint"), QStringLiteral("Pass-word1"),
+                      QStringLiteral("0"), QStringLiteral("S00001"), QStringLiteral("0"), DriveFixed, params),
+                  0);
+        QByteArray plain = plainFile(filePath());
+        qToLittleEndian<quint64>(c.value, plain.data() + Layout::Reserved + c.offset);
+        writePlainFile(filePath(), plain);
+        messages.clear();
+
+        RegisteredFolderTable loaded = makeTable();
+        ASSERT_EQ(loaded.LoadRegisteredFolders(), 0);
+        int match = -1;
+        const int verified =
+            loaded.VerifyFolderPassword(QStringLiteral("/srv/a"), QStringLiteral("Pass-word1"), &match);
+        EXPECT_EQ(match, 0);
+        if (c.damaged) {
+            EXPECT_EQ(verified, -1);
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts().constFirst().contains(QStringLiteral("壊れて")));
+        } else {
+            EXPECT_EQ(verified, 0);
+            EXPECT_TRUE(messages.texts().isEmpty());
+        }
     }
 }
