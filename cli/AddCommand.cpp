@@ -10,6 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderEntries.h"
 #include "cli/FolderOptions.h"
+#include "cli/FolderWriteLock.h"
 #include "cli/SharedTexts.h"
 #include "engine/ContainerNaming.h"
 #include "util/FileChanges.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -191,6 +193,13 @@ private:
             ReportError(QStringLiteral("%1: %2").arg(target, error));
             return Result::Failed;
         }
+        // Held while this part of the tree is added; its listing is forgotten with it, as another
+        // kbx may write into the folder afterwards.
+        FolderWriteLock lock;
+        if (lock.Take(target) != 0) {
+            return Result::Failed;
+        }
+        const auto forget = qScopeGuard([&] { m_entries.remove(target); });
         // Links are never followed out of the tree; pipes, sockets and devices stay where they are.
         // Each is named, and the command ends with a failure once the rest is added.
         const QFileInfoList entries =
@@ -239,6 +248,12 @@ int runAdd(const ParsedCommand& command, CliSession& session)
         sources.append(AbsolutePath(operand));
     }
     if (RequireFolder(folder) != 0 || checkSources(folder, sources, command.hasFlag(RecursiveOption)) != 0) {
+        return ExitFailure;
+    }
+    // Another kbx writing into the folder is waited for before its files are read: the password
+    // is checked against them, and their names against the new ones.
+    FolderWriteLock lock;
+    if (lock.Take(folder) != 0) {
         return ExitFailure;
     }
     AddKey key(session);

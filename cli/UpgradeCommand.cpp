@@ -11,6 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderEntries.h"
 #include "cli/FolderOptions.h"
+#include "cli/FolderWriteLock.h"
 #include "cli/SharedTexts.h"
 #include "engine/CryptEngine.h"
 #include "engine/StrongFormat.h"
@@ -34,6 +35,10 @@ public:
 
     int folder(const QString& folder)
     {
+        FolderWriteLock lock;
+        if (lock.Take(folder) != 0) {
+            return -1;
+        }
         QList<ClassifiedEntry> entries;
         if (ListFolderEntries(m_session.crypt(), folder, m_slot, &entries) != 0) {
             return -1;
@@ -119,6 +124,11 @@ int runUpgrade(const ParsedCommand& command, CliSession& session)
 {
     const QString top = AbsolutePath(command.operands.at(0));
     if (RequireFolder(top) != 0) {
+        return ExitFailure;
+    }
+    // Another kbx writing into the folder is waited for before its files are read.
+    FolderWriteLock lock;
+    if (lock.Take(top) != 0) {
         return ExitFailure;
     }
     // A folder registered in the window is converted only while the window is not running (it

@@ -56,8 +56,8 @@ protected:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // The real kbx started in the fixture's environment with `input` on its standard input;
-    // the caller waits for it.
+    // The real kbx started in the fixture's environment with `input` written to its standard
+    // input; the caller waits for it.
     std::unique_ptr<QProcess> startKbx(const QStringList& arguments, const QByteArray& input)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,7 +72,12 @@ protected:
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(KBX_BINARY), arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
+        // Delivered now: a child started beside another must not wait until its own process is
+        // the one waited for.
         process->write(input);
+        if (!input.isEmpty()) {
+            EXPECT_TRUE(process->waitForBytesWritten(10000));
+        }
         process->closeWriteChannel();
         return process;
     }

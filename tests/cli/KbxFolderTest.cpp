@@ -21,11 +21,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +197,74 @@ TEST_F(KbxFolderTest, AddReplacesAShownNameOnlyWithForceAndKeepsTheFoldersPasswo
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(entriesOf(vault), before2);
     }
+}
+
+// Two adds of one name into one folder at once take turns: the second lists the folder only
+// once the first has ended, sees the name and refuses it without --force.
+TEST_F(KbxFolderTest, ConcurrentAddsOfOneNameIntoOneFolderTakeTurns)
+{
+    const QString vault = makeFolder(QStringLiteral("vault"));
+    ASSERT_EQ(kbx({QStringLiteral("add"), vault, writeFile(QStringLiteral("seed.txt"), "seed")},
+                  line(Password) + line(Password))
+                  .exitCode,
+              0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("same%1.bin").arg(round);
+        const QStringList first{QStringLiteral("add"), vault,
+                                writeFile(QStringLiteral("a/") + name, pseudoRandomBytes(2000000, round))};
+        const QStringList second{
+            QStringLiteral("add"), vault,
+            writeFile(QStringLiteral("b/") + name, pseudoRandomBytes(2000000, 50 + round))};
+        const std::unique_ptr<QProcess> one = startKbx(first, line(Password));
+        const std::unique_ptr<QProcess> two = startKbx(second, line(Password));
+        QStringList failures;
+        int succeeded = 0;
+        for (QProcess* process : {one.get(), two.get()}) {
+            ASSERT_TRUE(process->waitForFinished(120000));
+            if (process->exitCode() == 0) {
+                ++succeeded;
+            } else {
+                failures << QString::fromUtf8(process->readAllStandardError());
+            }
+        }
+        ASSERT_EQ(succeeded, 1) << failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(failures.constFirst().contains(QStringLiteral("already holds a file of that name")))
+            << failures.constFirst().toStdString();
+        const KbxResult list = kbx({QStringLiteral("ls"), QStringLiteral("--json"), vault}, line(Password));
+        int shown = 0;
+        for (const QJsonValue& value : parseJson(list.out).value(QStringLiteral("entries")).toArray()) {
+            shown += value[QStringLiteral("name")].toString() == name ? 1 : 0;
+        }
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+// The lock belongs to the folder itself: an add through a link waits while another writer holds
+// the folder, says so, writes nothing meanwhile, and goes on once the folder is free.
+TEST_F(KbxFolderTest, AddWaitsForAnotherWriterOfTheFolderThroughAnyPath)
+{
+    const QString vault = makeVault();
+    const QString link = path(QStringLiteral("link"));
+    ASSERT_EQ(::symlink(QFile::encodeName(vault).constData(), QFile::encodeName(link).constData()), 0);
+    const QStringList before = entriesOf(vault);
+    const int writer = ::open(QFile::encodeName(vault).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    const std::unique_ptr<QProcess> add = startKbx(
+        {QStringLiteral("add"), link, writeFile(QStringLiteral("more.txt"), "more")}, line(Password));
+    QByteArray err;
+    while (!err.contains("waiting for another kbx") && add->state() == QProcess::Running) {
+        add->waitForReadyRead(1000);
+        err += add->readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("waiting for another kbx that writes into " + QFile::encodeName(link)))
+        << err.toStdString();
+    EXPECT_EQ(entriesOf(vault), before);
+    ::close(writer);
+    ASSERT_TRUE(add->waitForFinished(120000));
+    EXPECT_EQ(add->exitCode(), 0) << add->readAllStandardError().toStdString();
+    EXPECT_EQ(entriesOf(vault).size(), before.size() + 1);
 }
 
 TEST_F(KbxFolderTest, CheckFindsEveryKindOfFaultAndPassesAWholeFolder)
