@@ -188,6 +188,18 @@ private:
     int addFolder(const QString& source, const QString& folder)
     {
         const QString target = folder + QLatin1Char('/') + QFileInfo(source).fileName();
+        // A link where a folder of the tree goes leads out of the encrypted folder, perhaps into
+        // a registered one: nothing is written through it.
+        if (QFileInfo(target).isSymLink()) {
+            ReportWarning(QStringLiteral("%1: %2").arg(
+                target,
+                Tr("a link stands where the folder %1 goes; it is not followed, the folder is not added",
+                   "フォルダー %1 "
+                   "を置く場所にリンクがあります。リンクはたどらず、フォルダーは加えませんでした")
+                    .arg(source)));
+            ++m_skipped;
+            return 0;
+        }
         QString error;
         if (!QFileInfo(target).isDir() && CreateDirectoryTree(target, &error, PrivateFolderMode) != 0) {
             ReportError(QStringLiteral("%1: %2").arg(target, error));
@@ -285,7 +297,10 @@ CliCommand AddCommand()
                 "checked. The first failure ends the command; what was added stays. Partial\n"
                 "files that an interrupted add left in a folder are removed first. Links,\n"
                 "pipes, sockets and devices in a folder added with -r are left where they are,\n"
-                "each named in a warning; the command then exits with 1 once the rest is added.\n"
+                "and so is a folder of the tree whose place in FOLDER a link takes; each is named\n"
+                "in a warning, and the command then exits with 1 once the rest is added. Two kbx\n"
+                "commands that write into one folder take turns: the second waits, with a note,\n"
+                "until the first has ended (for %1 seconds at most, then it fails).\n"
                 "A folder registered in the Kurabox window is written only while the window is\n"
                 "not running: kbx then holds the window's lock, so the window cannot start\n"
                 "meanwhile, checks the password against the registered folder, stores the\n"
@@ -299,13 +314,16 @@ CliCommand AddCommand()
                 "では暗号ファイルを書いて確認した後に元のファイルを削除します。最初の失敗で終わり、\n"
                 "それまでに加えたものは残ります。中断された追加が残した書きかけのファイルは先に\n"
                 "削除します。-r で加えるフォルダーの中のリンク、パイプ、ソケット、\n"
-                "デバイスはそのまま残し、それぞれを警告で示します。そのときは残りを加えた後に 1 で\n"
-                "終了します。\n"
+                "デバイスはそのまま残し、FOLDER の中でリンクが場所を占めているフォルダーも加えません。\n"
+                "それぞれを警告で示し、そのときは残りを加えた後に 1 で終了します。一つのフォルダーに\n"
+                "書き込む kbx のコマンドは順番に動きます。後のコマンドは情報を表示して先のコマンドの\n"
+                "終了を待ちます（最大 %1 秒。過ぎると失敗します）。\n"
                 "Kurabox のウィンドウに登録されたフォルダーには、ウィンドウが動いていないときだけ\n"
                 "書き込みます。その間 kbx がウィンドウのロックを持つので、ウィンドウは起動できません。\n"
                 "パスワードは登録されたフォルダーで確かめ、フォルダーのヒントを記録し、読み取り専用で\n"
                 "登録されたフォルダーは断ります。フォルダーのメタデータは、ウィンドウが次にその\n"
-                "フォルダーを表示するときにファイルから更新します。"),
+                "フォルダーを表示するときにファイルから更新します。")
+                 .arg(FolderWriteLock::MaxWaitSeconds),
              {RecursiveOptionSyntax(),
               {MoveOption, QString(),
                Tr("Remove each file once it is encrypted.", "暗号化したファイルを削除します。")},

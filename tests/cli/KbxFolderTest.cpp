@@ -47,9 +47,44 @@ QJsonObject parseJson(const QString& text)
     return document.object();
 }
 
+// The window's store on the fixture's configuration, data and runtime folders (see
+// useWindowFolders), made by the window's own code: folders registered through it are the ones
+// kbx finds.
+struct WindowStore
+{
+    WindowStore()
+        : dataFolderMade(CreateDataFolder(DataFolderPath()) == 0), store(DataFolderPath(), engine, crypt)
+    {
+    }
+
+    // Registers the folder under Password with the hint 猫の名前, read-only when asked.
+    int add(const QString& folder, bool readOnly = false)
+    {
+        return store.folders().AddRegisteredFolder(
+            folder, QStringLiteral("猫の名前"), QLatin1String(Password),
+            readOnly ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("S0000%1").arg(++registered),
+            QStringLiteral("0"), DriveFixed);
+    }
+
+    RecordingMessageService messages;
+    CryptEngine engine;
+    ContainerCrypt crypt{engine};
+    bool dataFolderMade;
+    StoreContext store;
+    int registered = 0;
+};
+
 class KbxFolderTest : public KbxTest
 {
 protected:
+    // This process finds the window's data and lock where the child kbx does.
+    void useWindowFolders()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("xdg-config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg-data"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+    }
+
     // A tree of plain files: nested, empty, larger than a body chunk, a Japanese name.
     QString makeTree()
     {
@@ -461,23 +496,15 @@ TEST_F(KbxFolderTest, AddIntoARegisteredFolderWaitsForTheWindow)
 {
     const QString vault = makeFolder(QStringLiteral("registered"));
     const QString source = writeFile(QStringLiteral("in/letter.txt"), "dear reader");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("xdg-config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg-data"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
-    RecordingMessageService messages;
-    CryptEngine engine;
-    ContainerCrypt crypt(engine);
-    ASSERT_EQ(CreateDataFolder(DataFolderPath()), 0);
-    StoreContext store(DataFolderPath(), engine, crypt);
-    ASSERT_EQ(store.Start(), 0) << messages.texts().join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(store.folders().AddRegisteredFolder(vault, QStringLiteral("猫の名前"), QLatin1String(Password),
-                                                  QStringLiteral("0"), QStringLiteral("S00001"),
-                                                  QStringLiteral("0"), DriveFixed),
-              0);
+    useWindowFolders();
+    WindowStore window;
+    ASSERT_TRUE(window.dataFolderMade);
+    ASSERT_EQ(window.store.Start(), 0) << window.messages.texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(window.add(vault), 0);
     const QStringList add{QStringLiteral("add"), vault, source};
     {
-        SingleInstance window(SingleInstance::WindowLockName);
-        ASSERT_TRUE(window.acquire());
+        SingleInstance windowLock(SingleInstance::WindowLockName);
+        ASSERT_TRUE(windowLock.acquire());
         const KbxResult run = kbx(add, line(Password));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QStringLiteral("window is running"))) << run.err.toStdString();
@@ -490,16 +517,105 @@ TEST_F(KbxFolderTest, AddIntoARegisteredFolderWaitsForTheWindow)
     EXPECT_TRUE(
         kbx({QStringLiteral("info"), run.out.trimmed()}).out.contains(QStringLiteral("hint: 猫の名前\n")));
 
-    ASSERT_EQ(engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(Password)), vault, QString()), 0);
+    ASSERT_EQ(
+        window.engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(Password)), vault, QString()), 0);
     FolderMetadata::PlainScan scan;
-    ASSERT_EQ(store.metadata().ScanPlainAndDuplicates(vault, true, vault, &scan), 0);
+    ASSERT_EQ(window.store.metadata().ScanPlainAndDuplicates(vault, true, vault, &scan), 0);
     QStringList records;
-    ASSERT_EQ(store.metadata().LoadEntryRecords(vault, vault, 0, &records), 0);
+    ASSERT_EQ(window.store.metadata().LoadEntryRecords(vault, vault, 0, &records), 0);
     ASSERT_EQ(records.size(), 1);
     EntryRecord record;
     ASSERT_EQ(ParseEntryRecord(records.first(), &record), 0);
     EXPECT_EQ(record.DisplayName, QStringLiteral("letter.txt"));
     EXPECT_EQ(record.EntryKind, EntryRecord::EncryptedFile);
+}
+
+// The registered folder is known by what it is on disk, not by the text of its path: reached
+// through a link, a bind mount, or a link where add -r puts a folder, it is refused as it is
+// when named directly, and nothing is written into it.
+TEST_F(KbxFolderTest, ARegisteredFolderIsRefusedThroughALinkOrABindMount)
+{
+    const QString vault = makeFolder(QStringLiteral("registered"));
+    makeFolder(QStringLiteral("registered/sub"));
+    const QString readOnly = makeFolder(QStringLiteral("read-only"));
+    useWindowFolders();
+    WindowStore window;
+    ASSERT_TRUE(window.dataFolderMade);
+    ASSERT_EQ(window.store.Start(), 0) << window.messages.texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(window.add(vault), 0);
+    ASSERT_EQ(window.add(readOnly, true), 0);
+
+    const QString elsewhere = makeFolder(QStringLiteral("elsewhere"));
+    const QString link = path(QStringLiteral("link"));
+    const QString holderLink = elsewhere + QStringLiteral("/holder");
+    const QString readOnlyLink = path(QStringLiteral("read-only-link"));
+    const QString target = makeFolder(QStringLiteral("target"));
+    ASSERT_EQ(::symlink(QFile::encodeName(vault).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(m_dir.path()).constData(), QFile::encodeName(holderLink).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(readOnly).constData(), QFile::encodeName(readOnlyLink).constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(vault).constData(),
+                        QFile::encodeName(target + QStringLiteral("/tree")).constData()),
+              0);
+    const QString bound = makeFolder(QStringLiteral("bound"));
+    const bool mounted = ::mount(QFile::encodeName(vault).constData(), QFile::encodeName(bound).constData(),
+                                 nullptr, MS_BIND, nullptr) == 0;
+    const int mountError = errno;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted) {
+            ::umount2(QFile::encodeName(bound).constData(), MNT_DETACH);
+        }
+    });
+    const QString source = writeFile(QStringLiteral("in/letter.txt"), "dear reader");
+    const QString tree = writeFile(QStringLiteral("tree/page.txt"), "page");
+
+    const QString windowRuns = QStringLiteral("window is running");
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        bool windowRunning;
+        QString refusal;
+        bool needsMount = false;
+    } cases[] = {
+        {"add through a link", {QStringLiteral("add"), link, source}, true, windowRuns},
+        {"add below it through a link",
+         {QStringLiteral("add"), link + QStringLiteral("/sub"), source},
+         true,
+         windowRuns},
+        {"add into a folder that holds it, through a link",
+         {QStringLiteral("add"), holderLink, source},
+         true,
+         windowRuns},
+        {"upgrade through a link", {QStringLiteral("upgrade"), link}, true, windowRuns},
+        {"add through a bind mount", {QStringLiteral("add"), bound, source}, true, windowRuns, true},
+        {"a folder registered read-only, through a link",
+         {QStringLiteral("add"), readOnlyLink, source},
+         false,
+         QStringLiteral("registered read-only")},
+        {"add -r where a link takes the place of a folder of the tree",
+         {QStringLiteral("add"), QStringLiteral("-r"), target, QFileInfo(tree).path()},
+         true,
+         QStringLiteral("a link stands where the folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsMount && !mounted) {
+            std::cout << "[  SKIPPED ] " << c.name << ": mount --bind was refused ("
+                      << std::strerror(mountError) << ")\n";
+            continue;
+        }
+        SingleInstance windowLock(SingleInstance::WindowLockName);
+        ASSERT_TRUE(!c.windowRunning || windowLock.acquire());
+        const KbxResult run = kbx(c.arguments, line(Password) + line(Password));
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.toStdString();
+        EXPECT_EQ(entriesOf(vault), QStringList{QStringLiteral("sub")});
+        EXPECT_EQ(entriesOf(vault + QStringLiteral("/sub")), QStringList());
+        EXPECT_EQ(entriesOf(readOnly), QStringList());
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.kbxf")}, QDir::Files), QStringList());
+    }
 }
 
 // A name that is no UTF-8 beside a file whose name is its replacement text: every command tells
