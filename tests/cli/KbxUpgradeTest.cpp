@@ -7,7 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // kbx upgrade: a folder's containers converted to the strong format in place, with nothing of
 // what they hold lost, whatever stops the conversion.
@@ -127,6 +130,68 @@ TEST_F(KbxUpgradeTest, ConvertsEveryFileAndKeepsWhatItHolds)
     const QString added = writeFile(QStringLiteral("plain/added.txt"), "added later");
     ASSERT_EQ(kbx({QStringLiteral("add"), vault, added}, line(Password)).exitCode, 0);
     EXPECT_EQ(formats(vault).value(QStringLiteral("added.txt")), QStringLiteral("002"));
+}
+
+// A link to a container is no file of the folder to replace: it stays a link, its file stays
+// as it was, and the command says so and fails until the file it leads to is converted where it
+// lies.
+TEST_F(KbxUpgradeTest, LinksAreSkippedWithAWarningAndNeverReplaced)
+{
+    m_plain = {{QStringLiteral("memo.txt"), QByteArray("a memo")}};
+    const QString vault = makeVault();
+    const QString outside = makeVault(QStringLiteral("outside"));
+    const QString target =
+        QDir(outside).entryInfoList({QStringLiteral("*.kbxf")}, QDir::Files).constFirst().filePath();
+    const QByteArray targetBytes = readFile(target);
+    const QString link = vault + QStringLiteral("/linked.kbxf");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+
+    KbxResult run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+    EXPECT_EQ(run.exitCode, 1) << "the folder still shows a file of format 001";
+    EXPECT_TRUE(run.err.contains(link + QStringLiteral(": skipped: a link"))) << run.err.toStdString();
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(readFile(target), targetBytes);
+
+    ASSERT_EQ(kbx({QStringLiteral("upgrade"), outside}, line(Password)).exitCode, 0);
+    run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// Partial files beside converted ones: what a killed write left is removed, so that a folder
+// all in the new format succeeds; a partial file whose writer still runs is left to it, named.
+TEST_F(KbxUpgradeTest, PartialFilesOfEarlierWritesAreRemovedButNotOneBeingWritten)
+{
+    m_plain = {{QStringLiteral("memo.txt"), QByteArray("a memo")}};
+    const struct
+    {
+        const char* name;
+        bool held;
+    } cases[] = {{"left by a killed write", false}, {"held by a running write", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vault =
+            makeVault(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        ASSERT_EQ(kbx({QStringLiteral("upgrade"), vault}, line(Password)).exitCode, 0);
+        const QString container =
+            QDir(vault).entryInfoList({QStringLiteral("*.kbxf")}, QDir::Files).constFirst().filePath();
+        const QString partial =
+            vault + QStringLiteral("/.") + QFileInfo(container).fileName() + QStringLiteral(".kbxpart");
+        writeFile(QDir(m_dir.path()).relativeFilePath(partial), "half");
+        const int writer = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_TRUE(!c.held || ::flock(writer, LOCK_EX) == 0);
+
+        const KbxResult run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+        EXPECT_EQ(run.exitCode, c.held ? 1 : 0) << run.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(partial), c.held);
+        EXPECT_EQ(run.err.contains(partial + QStringLiteral(": skipped: a write into it is still running")),
+                  c.held)
+            << run.err.toStdString();
+        ::close(writer);
+    }
 }
 
 // An old container whose body does not hold what its header promises is refused: it stays as
