@@ -772,18 +772,31 @@ TEST_F(KbxFolderTest, AddNamesWhatItLeavesInATreeAndListShowsPartialFiles)
     EXPECT_EQ(entriesOf(tree), (QStringList{QStringLiteral("link.txt"), QStringLiteral("pipe")}));
 
     // A write that did not finish left its partial file: listed, marked, not taken for a file.
+    // What is no file at all (a pipe, a link to a device) is no entry, but it is named.
     writeFile(QStringLiteral("vault2/scans/.0000000000000000-0000000000000000.kbxf.kbxpart"), "half");
+    const QString fifo = vault + QStringLiteral("/scans/fifo");
+    const QString device = vault + QStringLiteral("/scans/null.kbxf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(device).constData()), 0);
     run = kbx({QStringLiteral("ls"), QStringLiteral("-r"), vault}, line(Password));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("scans/\nscans/.0000000000000000-0000000000000000.kbxf.kbxpart  "
                                       "[partial file]\nscans/a.txt\n"));
+    for (const QString& name : {fifo, device}) {
+        EXPECT_TRUE(run.err.contains(name + QStringLiteral(": skipped: not a file")))
+            << run.err.toStdString();
+    }
     run = kbx({QStringLiteral("ls"), QStringLiteral("-r"), QStringLiteral("--json"), vault}, line(Password));
     QStringList kinds;
+    QStringList paths;
     for (const QJsonValue& value : parseJson(run.out).value(QStringLiteral("entries")).toArray()) {
         kinds.append(value[QStringLiteral("kind")].toString());
+        paths.append(value[QStringLiteral("path")].toString());
     }
-    EXPECT_EQ(kinds, (QStringList{QStringLiteral("folder"), QStringLiteral("partial"),
-                                  QStringLiteral("encrypted")}));
+    EXPECT_EQ(kinds,
+              (QStringList{QStringLiteral("folder"), QStringLiteral("partial"), QStringLiteral("encrypted"),
+                           QStringLiteral("not-a-file"), QStringLiteral("not-a-file")}));
+    EXPECT_EQ(paths.mid(3), (QStringList{QStringLiteral("scans/fifo"), QStringLiteral("scans/null.kbxf")}));
 }
 
 TEST_F(KbxFolderTest, FoldersItMakesAreTheUsersAloneAndNoLinkIsFollowedOutOfTheTarget)
