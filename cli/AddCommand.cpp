@@ -10,6 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderEntries.h"
 #include "cli/FolderOptions.h"
+#include "cli/FolderWriteLock.h"
 #include "cli/SharedTexts.h"
 #include "engine/ContainerNaming.h"
 #include "util/FileChanges.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -186,11 +188,30 @@ private:
     int addFolder(const QString& source, const QString& folder)
     {
         const QString target = folder + QLatin1Char('/') + QFileInfo(source).fileName();
+        // A link where a folder of the tree goes leads out of the encrypted folder, perhaps into
+        // a registered one: nothing is written through it.
+        if (QFileInfo(target).isSymLink()) {
+            ReportWarning(QStringLiteral("%1: %2").arg(
+                target,
+                Tr("a link stands where the folder %1 goes; it is not followed, the folder is not added",
+                   "フォルダー %1 "
+                   "を置く場所にリンクがあります。リンクはたどらず、フォルダーは加えませんでした")
+                    .arg(source)));
+            ++m_skipped;
+            return 0;
+        }
         QString error;
         if (!QFileInfo(target).isDir() && CreateDirectoryTree(target, &error, PrivateFolderMode) != 0) {
             ReportError(QStringLiteral("%1: %2").arg(target, error));
             return Result::Failed;
         }
+        // Held while this part of the tree is added; its listing is forgotten with it, as another
+        // kbx may write into the folder afterwards.
+        FolderWriteLock lock;
+        if (lock.Take(target) != 0) {
+            return Result::Failed;
+        }
+        const auto forget = qScopeGuard([&] { m_entries.remove(target); });
         // Links are never followed out of the tree; pipes, sockets and devices stay where they are.
         // Each is named, and the command ends with a failure once the rest is added.
         const QFileInfoList entries =
@@ -241,6 +262,12 @@ int runAdd(const ParsedCommand& command, CliSession& session)
     if (RequireFolder(folder) != 0 || checkSources(folder, sources, command.hasFlag(RecursiveOption)) != 0) {
         return ExitFailure;
     }
+    // Another kbx writing into the folder is waited for before its files are read: the password
+    // is checked against them, and their names against the new ones.
+    FolderWriteLock lock;
+    if (lock.Take(folder) != 0) {
+        return ExitFailure;
+    }
     AddKey key(session);
     if (key.Take(folder) != 0) {
         return ExitFailure;
@@ -270,7 +297,10 @@ CliCommand AddCommand()
                 "checked. The first failure ends the command; what was added stays. Partial\n"
                 "files that an interrupted add left in a folder are removed first. Links,\n"
                 "pipes, sockets and devices in a folder added with -r are left where they are,\n"
-                "each named in a warning; the command then exits with 1 once the rest is added.\n"
+                "and so is a folder of the tree whose place in FOLDER a link takes; each is named\n"
+                "in a warning, and the command then exits with 1 once the rest is added. Two kbx\n"
+                "commands that write into one folder take turns: the second waits, with a note,\n"
+                "until the first has ended (for %1 seconds at most, then it fails).\n"
                 "A folder registered in the Kurabox window is written only while the window is\n"
                 "not running: kbx then holds the window's lock, so the window cannot start\n"
                 "meanwhile, checks the password against the registered folder, stores the\n"
@@ -284,13 +314,16 @@ CliCommand AddCommand()
                 "では暗号ファイルを書いて確認した後に元のファイルを削除します。最初の失敗で終わり、\n"
                 "それまでに加えたものは残ります。中断された追加が残した書きかけのファイルは先に\n"
                 "削除します。-r で加えるフォルダーの中のリンク、パイプ、ソケット、\n"
-                "デバイスはそのまま残し、それぞれを警告で示します。そのときは残りを加えた後に 1 で\n"
-                "終了します。\n"
+                "デバイスはそのまま残し、FOLDER の中でリンクが場所を占めているフォルダーも加えません。\n"
+                "それぞれを警告で示し、そのときは残りを加えた後に 1 で終了します。一つのフォルダーに\n"
+                "書き込む kbx のコマンドは順番に動きます。後のコマンドは情報を表示して先のコマンドの\n"
+                "終了を待ちます（最大 %1 秒。過ぎると失敗します）。\n"
                 "Kurabox のウィンドウに登録されたフォルダーには、ウィンドウが動いていないときだけ\n"
                 "書き込みます。その間 kbx がウィンドウのロックを持つので、ウィンドウは起動できません。\n"
                 "パスワードは登録されたフォルダーで確かめ、フォルダーのヒントを記録し、読み取り専用で\n"
                 "登録されたフォルダーは断ります。フォルダーのメタデータは、ウィンドウが次にその\n"
-                "フォルダーを表示するときにファイルから更新します。"),
+                "フォルダーを表示するときにファイルから更新します。")
+                 .arg(FolderWriteLock::MaxWaitSeconds),
              {RecursiveOptionSyntax(),
               {MoveOption, QString(),
                Tr("Remove each file once it is encrypted.", "暗号化したファイルを削除します。")},

@@ -11,6 +11,7 @@
 #include "engine/StrongFormat.h"
 #include "store/datafiles/DataFolder.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/RegisteredRootOnDisk.h"
 #include "store/working/WorkingFolderLocation.h"
 #include "util/PasswordRules.h"
 #include "util/ResultCodes.h"
@@ -58,7 +59,8 @@ int AddKey::Take(const QString& folder)
         if (table.LoadRegisteredFolders() != 0) {
             return Result::Failed;
         }
-        root = table.FindRegisteredRoot(folder, 0);
+        // Through a link or a bind mount the folder is still the registered one.
+        root = FindRegisteredRootOnDisk(table, folder);
     }
     if (root.isEmpty()) {
         return takeUnregistered(folder);
@@ -72,7 +74,7 @@ int AddKey::Take(const QString& folder)
                         .arg(folder, root));
         return Result::Failed;
     }
-    if (table.IsReadOnlyFolder(folder, 0) != 0) {
+    if (IsReadOnlyOnDisk(table, folder)) {
         ReportError(Tr("%1: the folder is registered read-only", "%1: 読み取り専用で登録されたフォルダーです")
                         .arg(folder));
         return Result::Failed;

@@ -92,9 +92,12 @@ QString KindWord(ClassifiedEntry::Kind kind)
 }
 
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
-                      QList<ClassifiedEntry>* entries)
+                      QList<ClassifiedEntry>* entries, QStringList* notFiles)
 {
     entries->clear();
+    if (notFiles) {
+        notFiles->clear();
+    }
     QList<MetadataListing::Entry> listing;
     QList<MetadataListing::LeftOut> leftOut;
     if (MetadataListing::ListEntries(folder, &listing, &leftOut) != 0) {
@@ -119,9 +122,11 @@ int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QStrin
     }
     // Partial files are listed (their write may have been killed); what is no file is not.
     for (const MetadataListing::LeftOut& item : std::as_const(leftOut)) {
+        const QString path = folder + QLatin1Char('/') + item.name;
         if (item.partial) {
-            entries->append(UnclassifiedEntry(ClassifiedEntry::Partial, folder + QLatin1Char('/') + item.name,
-                                              item.name));
+            entries->append(UnclassifiedEntry(ClassifiedEntry::Partial, path, item.name));
+        } else if (notFiles) {
+            notFiles->append(path);
         }
     }
     std::stable_sort(entries->begin(), entries->end(),

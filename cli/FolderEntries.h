@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ContainerCrypt;
 
@@ -25,9 +26,11 @@ QString KindKeyword(ClassifiedEntry::Kind kind);
 QString KindWord(ClassifiedEntry::Kind kind);
 
 // The entries of one folder, subfolders first, each group by name; the partial files of writes
-// that did not finish among them. -1 (reported) when the folder cannot be listed.
+// that did not finish among them. What is neither file nor folder (a pipe, a socket, a device, a
+// dangling link) is no entry; its paths go to notFiles when given, by name. -1 (reported) when
+// the folder cannot be listed.
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
-                      QList<ClassifiedEntry>* entries);
+                      QList<ClassifiedEntry>* entries, QStringList* notFiles = nullptr);
 
 // The path relative to the top folder of a command, as it is shown.
 QString RelativeTo(const QString& top, const QString& path);

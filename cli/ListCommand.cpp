@@ -13,8 +13,12 @@
 #include "cli/SharedTexts.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +73,22 @@ QJsonObject jsonOf(const QString& top, const ClassifiedEntry& entry)
     return object;
 }
 
+// What is neither file nor folder, for scripts: an entry of its own kind, with its own time (a
+// link is not followed).
+QJsonObject notAFileJson(const QString& top, const QString& path)
+{
+    struct stat st;
+    const qint64 modified = ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mtime : -1;
+    QJsonObject object;
+    object.insert(QStringLiteral("path"), RelativeTo(top, path));
+    object.insert(QStringLiteral("name"), QFileInfo(path).fileName());
+    object.insert(QStringLiteral("stored"), RelativeTo(top, path));
+    object.insert(QStringLiteral("kind"), QStringLiteral("not-a-file"));
+    object.insert(QStringLiteral("modified"), EntryTimeJson(modified));
+    object.insert(QStringLiteral("encrypted"), QJsonValue::Null);
+    return object;
+}
+
 int runList(const ParsedCommand& command, CliSession& session)
 {
     const QString top = AbsolutePath(command.operands.at(0));
@@ -84,7 +104,8 @@ int runList(const ParsedCommand& command, CliSession& session)
     QJsonArray array;
     const int result = VisitFolders(top, command.hasFlag(RecursiveOption), [&](const QString& folder) {
         QList<ClassifiedEntry> entries;
-        if (ListFolderEntries(session.crypt(), folder, slot, &entries) != 0) {
+        QStringList notFiles;
+        if (ListFolderEntries(session.crypt(), folder, slot, &entries, &notFiles) != 0) {
             return -1;
         }
         for (const ClassifiedEntry& entry : entries) {
@@ -92,6 +113,16 @@ int runList(const ParsedCommand& command, CliSession& session)
                 array.append(jsonOf(top, entry));
             } else {
                 PrintLine(longForm ? longLine(top, entry) : shortLine(top, entry));
+            }
+        }
+        // Such a name is no entry of the folder, but it is never left out without a word.
+        for (const QString& path : std::as_const(notFiles)) {
+            ReportWarning(
+                Tr("%1: skipped: not a file (a pipe, a socket, a device or a dangling link)",
+                   "%1: 飛ばしました: ファイルではありません（パイプ、ソケット、デバイス、リンク切れなど）")
+                    .arg(path));
+            if (json) {
+                array.append(notAFileJson(top, path));
             }
         }
         return 0;
@@ -114,21 +145,26 @@ CliCommand ListCommand()
             "from the files' headers with the password (asked once). Files that are not\n"
             "encrypted, encrypted files of another password or of a newer format, files\n"
             "that cannot be read and partial files of a write that did not finish are\n"
-            "marked. Nothing is written, not even the window's\n"
+            "marked. What is neither file nor folder (a pipe, a socket, a device, a dangling\n"
+            "link) is named in a warning. Nothing is written, not even the window's\n"
             "metadata files. With --long: kind, container format (001 or 002), original size,\n"
             "modification and encryption times. With --json one JSON object: {\"folder\",\n"
             "\"entries\": [{\"path\", \"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\",\n"
             "\"encrypted\"}]}; kind is one of folder, encrypted, plain, other-password,\n"
-            "newer-format, unreadable, partial; format is there for encrypted files.",
+            "newer-format, unreadable, partial, not-a-file (after the entries of its folder,\n"
+            "without size); format is there for encrypted files.",
             "暗号フォルダー FOLDER のファイルを、パスワード（一度だけ尋ねます）で読んだヘッダー\n"
             "から元の名前で表示します。暗号化されていないファイル、別のパスワードや新しい形式の\n"
             "暗号ファイル、読めないファイル、書き込みが終わらずに残ったファイルには印が付きます。\n"
-            "何も書き込みません（ウィンドウのメタデータファイルも）。--long で種類、暗号形式（001 か\n"
+            "ファイルでもフォルダーでもないもの（パイプ、ソケット、デバイス、リンク切れ）は警告で\n"
+            "示します。何も書き込みません（ウィンドウのメタデータファイルも）。--long で種類、暗号形式（001 "
+            "か\n"
             "002）、元のサイズ、更新日時、暗号化日時を表示します。\n"
             "--json では JSON オブジェクトを一つ出力します: {\"folder\", \"entries\": [{\"path\",\n"
             "\"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\", \"encrypted\"}]}。kind は\n"
-            "folder, encrypted, plain, other-password, newer-format, unreadable, partial のいずれかで、\n"
-            "format は暗号ファイルにだけあります。"),
+            "folder, encrypted, plain, other-password, newer-format, unreadable, partial,\n"
+            "not-a-file（そのフォルダーの項目の後に、size なしで）のいずれかで、format は暗号ファイルに\n"
+            "だけあります。"),
          {{LongOption, QString(),
            Tr("Show kind, format, size and times.", "種類、形式、サイズ、日時を表示します。"),
            QLatin1Char('l')},

@@ -11,11 +11,13 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderEntries.h"
 #include "cli/FolderOptions.h"
+#include "cli/FolderWriteLock.h"
 #include "cli/SharedTexts.h"
 #include "engine/CryptEngine.h"
 #include "engine/StrongFormat.h"
 #include "util/PathText.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <optional>
@@ -34,6 +36,13 @@ public:
 
     int folder(const QString& folder)
     {
+        FolderWriteLock lock;
+        if (lock.Take(folder) != 0) {
+            return -1;
+        }
+        // What a killed add or conversion left goes first, as add does; a write still running
+        // keeps its own.
+        ContainerCrypt::RemovePartialFiles(folder);
         QList<ClassifiedEntry> entries;
         if (ListFolderEntries(m_session.crypt(), folder, m_slot, &entries) != 0) {
             return -1;
@@ -51,12 +60,30 @@ public:
                 (entry.kind == ClassifiedEntry::Partial && ownPartials.contains(entry.path))) {
                 continue;
             }
+            if (entry.kind == ClassifiedEntry::Partial) {
+                ReportWarning(Tr("%1: skipped: a write into it is still running",
+                                 "%1: 飛ばしました: まだ書き込み中です")
+                                  .arg(entry.path));
+                m_failed = true;
+                continue;
+            }
             if (entry.kind != ClassifiedEntry::Encrypted) {
                 WarnSkipped(entry);
                 m_failed = true;
                 continue;
             }
             if (entry.formatVersion == 2) {
+                continue;
+            }
+            // A link's file lies elsewhere and may be another folder's: it is not this folder's to
+            // replace, and replacing the link would leave its file in the old format. The folder
+            // still shows a file of the old format, so the command does not succeed.
+            if (QFileInfo(entry.path).isSymLink()) {
+                ReportWarning(
+                    Tr("%1: skipped: a link is not converted; convert the file it leads to",
+                       "%1: 飛ばしました: リンクは変換しません。リンク先のファイルを変換してください")
+                        .arg(entry.path));
+                m_failed = true;
                 continue;
             }
             convert(entry);
@@ -121,6 +148,11 @@ int runUpgrade(const ParsedCommand& command, CliSession& session)
     if (RequireFolder(top) != 0) {
         return ExitFailure;
     }
+    // Another kbx writing into the folder is waited for before its files are read.
+    FolderWriteLock lock;
+    if (lock.Take(top) != 0) {
+        return ExitFailure;
+    }
     // A folder registered in the window is converted only while the window is not running (it
     // might be writing a file back), and becomes a strong folder itself.
     AddKey key(session);
@@ -149,8 +181,12 @@ CliCommand UpgradeCommand()
             "only then put in its place, so an interruption at any moment leaves every file\n"
             "whole in the old format or the new one: run the command again to go on. The files\n"
             "of one run share one salt. Each path converted is printed. Files of another\n"
-            "password and files that cannot be read are skipped with a warning. Exits with 0\n"
-            "only when every encrypted file is in format 002. A folder registered in the window\n"
+            "password and files that cannot be read are skipped with a warning, and so are\n"
+            "links (the file a link leads to is converted where it lies, never through the\n"
+            "link). Partial files that an interrupted add or conversion left are removed first.\n"
+            "Exits with 0 only when every encrypted file the folder shows, links included, is\n"
+            "in format 002. Another kbx writing into a folder is waited for, as by add.\n"
+            "A folder registered in the window\n"
             "is converted only while the window is not running, with the registered password;\n"
             "it then becomes a folder of format 002 itself (its new files are written so).",
             "FOLDER のすべての暗号ファイル（-r では下のフォルダーのものも）を形式 001 から形式 002\n"
@@ -159,8 +195,11 @@ CliCommand UpgradeCommand()
             "書いて全体を読み返してから置き換えるので、いつ中断してもどのファイルも古い形式か\n"
             "新しい形式で欠けずに残ります。続けるにはもう一度実行してください。一度の実行で\n"
             "変換するファイルは同じ salt を使います。変換したパスを一行ずつ表示します。別の\n"
-            "パスワードのファイルと読めないファイルは警告を出して飛ばします。すべての暗号ファイル\n"
-            "が形式 002 になったときだけ 0 で終了します。ウィンドウに登録されたフォルダーは、\n"
+            "パスワードのファイルと読めないファイルは警告を出して飛ばし、リンクも同じく飛ばします\n"
+            "（リンク先のファイルはその場所で変換し、リンクを通しては変換しません）。中断された\n"
+            "追加や変換が残した書きかけのファイルは先に削除します。フォルダーが示すすべての暗号\n"
+            "ファイル（リンクを含む）が形式 002 になったときだけ 0 で終了します。フォルダーに\n"
+            "書き込んでいる別の kbx は、add と同じく終了を待ちます。ウィンドウに登録されたフォルダーは、\n"
             "ウィンドウが動いていないときだけ、登録したパスワードで変換し、フォルダー自体も\n"
             "形式 002 のフォルダー（新しいファイルも形式 002 で書く）になります。"),
          {RecursiveOptionSyntax()}},

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>取り出す(&amp;G)...</source>
-        <translation>&amp;Take Out...</translation>
+        <translation>Ta&amp;ke Out...</translation>
     </message>
     <message>
         <source>メールに添付(&amp;H)...</source>
@@ -132,11 +132,11 @@
         <translation>&amp;Settings...</translation>
     </message>
     <message>
-        <source>管理パスワード設定(&amp;K)...</source>
+        <source>管理パスワード設定(&amp;A)...</source>
         <translation>&amp;Administrator Password...</translation>
     </message>
     <message>
-        <source>変更用パスワードの登録(&amp;H)...</source>
+        <source>変更用パスワードの登録(&amp;P)...</source>
         <translation>Take-Out &amp;Passwords...</translation>
     </message>
     <message>
@@ -604,7 +604,7 @@ If you only need to look at the files, register the folder read-only.</translati
     </message>
     <message>
         <source>プロパティ(&amp;R)</source>
-        <translation>P&amp;roperties</translation>
+        <translation>Propertie&amp;s</translation>
     </message>
     <message>
         <source>ヘッダーまたは名前ブロックを読めません</source>
@@ -638,7 +638,7 @@ Open this address in your web browser:
     </message>
     <message>
         <source>メールに添付(&amp;H)...</source>
-        <translation>Attach to E&amp;mail...</translation>
+        <translation>Attach to &amp;Email...</translation>
     </message>
     <message>
         <source>メールのプログラムで新しいメールを作り、取り出すファイルを添付します</source>
@@ -742,7 +742,7 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     </message>
     <message>
         <source>削除(&amp;D)</source>
-        <translation>&amp;Delete</translation>
+        <translation>De&amp;lete</translation>
     </message>
     <message>
         <source>動作設定</source>
@@ -758,7 +758,7 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     </message>
     <message>
         <source>取り出す(&amp;G)...</source>
-        <translation>&amp;Take Out...</translation>
+        <translation>Ta&amp;ke Out...</translation>
     </message>
     <message>
         <source>取り出すアイコン</source>

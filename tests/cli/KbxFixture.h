@@ -56,8 +56,8 @@ protected:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // The real kbx started in the fixture's environment with `input` on its standard input;
-    // the caller waits for it.
+    // The real kbx started in the fixture's environment with `input` written to its standard
+    // input; the caller waits for it.
     std::unique_ptr<QProcess> startKbx(const QStringList& arguments, const QByteArray& input)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,7 +72,12 @@ protected:
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(KBX_BINARY), arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
+        // Delivered now: a child started beside another must not wait until its own process is
+        // the one waited for.
         process->write(input);
+        if (!input.isEmpty()) {
+            EXPECT_TRUE(process->waitForBytesWritten(10000));
+        }
         process->closeWriteChannel();
         return process;
     }
@@ -158,6 +163,14 @@ protected:
         const bool written = crypt.RenameContainer(container, target, name, slot, false) == 0;
         EXPECT_TRUE(written) << messages.texts().join(QLatin1Char('\n')).toStdString();
         return written;
+    }
+
+    // This process finds the window's data and lock where the child kbx does.
+    void useWindowFolders()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("xdg-config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg-data"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
     }
 
     // The user's runtime folder of the child (the window's lock lies there), private as it must be.

@@ -1,18 +1,10 @@
-#include "cli/KbxFixture.h"
+#include "cli/KbxFolderFixture.h"
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerFormat.h"
 #include "engine/CryptEngine.h"
-#include "platform/Platform.h"
-#include "platform/SingleInstance.h"
-#include "store/StoreContext.h"
 #include "store/catalogue/EngineStartup.h"
 #include "store/catalogue/MessageCatalogue.h"
-#include "store/datafiles/DataFolder.h"
-#include "store/datafiles/RegisteredFolderTable.h"
-#include "store/metadata/EntryRecord.h"
-#include "store/metadata/FolderMetadata.h"
 #include "support/FileModes.h"
-#include "support/RecordingMessageService.h"
 #include "util/FileQueries.h"
 
 #include <QDateTime>
@@ -27,95 +19,13 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // kbx on whole encrypted folders: ls, check, extract and add, on folders that kbx and the
-// window's own code made.
+// window's own code made. Writers that meet in one folder: KbxFolderWritersTest.cpp.
 
 namespace {
-
-QJsonObject parseJson(const QString& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
-    return document.object();
-}
-
-class KbxFolderTest : public KbxTest
-{
-protected:
-    // A tree of plain files: nested, empty, larger than a body chunk, a Japanese name.
-    QString makeTree()
-    {
-        writeFile(QStringLiteral("tree/memo.txt"), "a memo");
-        writeFile(QStringLiteral("tree/empty"), QByteArray());
-        writeFile(QStringLiteral("tree/sub/data.bin"), pseudoRandomBytes(300001, 4));
-        writeFile(QStringLiteral("tree/sub/日本語の名前.txt"), "にほんご");
-        setModified(path(QStringLiteral("tree/memo.txt")),
-                    QDateTime::fromString(QStringLiteral("2020-01-02T03:04:05Z"), Qt::ISODate));
-        return path(QStringLiteral("tree"));
-    }
-
-    // The vault filled from the tree: memo.txt and empty at the top, sub/ below.
-    QString makeVault()
-    {
-        const QString tree = makeTree();
-        const QString vault = makeFolder(QStringLiteral("vault"));
-        const KbxResult run =
-            kbx({QStringLiteral("add"), QStringLiteral("-r"), vault, tree + QStringLiteral("/memo.txt"),
-                 tree + QStringLiteral("/empty"), tree + QStringLiteral("/sub")},
-                line(Password));
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        return vault;
-    }
-
-    // A container of format 002 at `container` under Password, made from a file of that name.
-    QString strongContainer(const QString& container, const QString& name)
-    {
-        const QString source = writeFile(QStringLiteral("strong-src/") + name, "strong content");
-        const KbxResult run = kbx({QStringLiteral("encrypt"), QStringLiteral("--format"), QStringLiteral("2"),
-                                   QStringLiteral("--force"), source, container},
-                                  line(Password));
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        return container;
-    }
-
-    // Changes the deciphered header of the container, as only someone with the program's own key
-    // can: what a crafted or damaged file holds.
-    static void editHeader(const QString& container, const std::function<void(QByteArray& image)>& edit)
-    {
-        RecordingMessageService messages;
-        CryptEngine engine;
-        MessageCatalogue catalogue(engine);
-        ASSERT_EQ(StartEngine(engine, catalogue), 0);
-        QFile::setPermissions(container, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QByteArray bytes = readFile(container);
-        QByteArray image = bytes.left(ContainerFormat::HeaderSize);
-        ASSERT_EQ(engine.DecipherWithIntrinsicKey(image.data(), image.size()), 0);
-        edit(image);
-        ASSERT_EQ(engine.EncipherWithIntrinsicKey(image.data(), image.size()), 0);
-        bytes.replace(0, image.size(), image);
-        QFile out(container);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
-    }
-
-    // The stored file of the vault that holds the original name.
-    QString containerOf(const QString& folder, const QString& name)
-    {
-        const KbxResult run = kbx({QStringLiteral("ls"), QStringLiteral("--json"), folder}, line(Password));
-        for (const QJsonValue& value : parseJson(run.out).value(QStringLiteral("entries")).toArray()) {
-            if (value[QStringLiteral("name")].toString() == name) {
-                return folder + QLatin1Char('/') + value[QStringLiteral("stored")].toString();
-            }
-        }
-        ADD_FAILURE() << "no entry " << name.toStdString();
-        return QString();
-    }
-};
 
 TEST_F(KbxFolderTest, AddListExtractAndAddAgainKeepEveryByte)
 {
@@ -416,7 +326,8 @@ TEST_F(KbxFolderTest, NamesThatMeetOnDiskAreNeverWrittenOverEachOther)
 {
     const QString vault = makeFolder(QStringLiteral("vault"));
     const QString memo = encryptReport("first");
-    ASSERT_TRUE(writeWithStoredName(memo, vault + QStringLiteral("/a.kbxf"), QStringLiteral("r") + QChar(0xD800) + QStringLiteral(".txt")));
+    ASSERT_TRUE(writeWithStoredName(memo, vault + QStringLiteral("/a.kbxf"),
+                                    QStringLiteral("r") + QChar(0xD800) + QStringLiteral(".txt")));
     ASSERT_TRUE(writeWithStoredName(encryptReport("second"), vault + QStringLiteral("/b.kbxf"),
                                     QStringLiteral("r") + QChar(0xDBFF) + QStringLiteral(".txt")));
 
@@ -502,53 +413,6 @@ TEST_F(KbxFolderTest, InterruptsLeaveNoPlainFileBehind)
             << name.toStdString();
     }
     EXPECT_EQ(entriesOf(vault), vaultBefore);
-}
-
-// A folder registered in the window: written only while the window is not running, with the
-// registered password and hint, and the window's metadata code then shows the new file.
-TEST_F(KbxFolderTest, AddIntoARegisteredFolderWaitsForTheWindow)
-{
-    const QString vault = makeFolder(QStringLiteral("registered"));
-    const QString source = writeFile(QStringLiteral("in/letter.txt"), "dear reader");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("xdg-config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg-data"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
-    RecordingMessageService messages;
-    CryptEngine engine;
-    ContainerCrypt crypt(engine);
-    ASSERT_EQ(CreateDataFolder(DataFolderPath()), 0);
-    StoreContext store(DataFolderPath(), engine, crypt);
-    ASSERT_EQ(store.Start(), 0) << messages.texts().join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(store.folders().AddRegisteredFolder(vault, QStringLiteral("猫の名前"), QLatin1String(Password),
-                                                  QStringLiteral("0"), QStringLiteral("S00001"),
-                                                  QStringLiteral("0"), DriveFixed),
-              0);
-    const QStringList add{QStringLiteral("add"), vault, source};
-    {
-        SingleInstance window(SingleInstance::WindowLockName);
-        ASSERT_TRUE(window.acquire());
-        const KbxResult run = kbx(add, line(Password));
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains(QStringLiteral("window is running"))) << run.err.toStdString();
-        EXPECT_EQ(entriesOf(vault), QStringList());
-    }
-    EXPECT_EQ(kbx(add, line(OtherPassword)).exitCode, 1);
-    EXPECT_EQ(entriesOf(vault), QStringList());
-    const KbxResult run = kbx(add, line(Password));
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(
-        kbx({QStringLiteral("info"), run.out.trimmed()}).out.contains(QStringLiteral("hint: 猫の名前\n")));
-
-    ASSERT_EQ(engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(Password)), vault, QString()), 0);
-    FolderMetadata::PlainScan scan;
-    ASSERT_EQ(store.metadata().ScanPlainAndDuplicates(vault, true, vault, &scan), 0);
-    QStringList records;
-    ASSERT_EQ(store.metadata().LoadEntryRecords(vault, vault, 0, &records), 0);
-    ASSERT_EQ(records.size(), 1);
-    EntryRecord record;
-    ASSERT_EQ(ParseEntryRecord(records.first(), &record), 0);
-    EXPECT_EQ(record.DisplayName, QStringLiteral("letter.txt"));
-    EXPECT_EQ(record.EntryKind, EntryRecord::EncryptedFile);
 }
 
 // A name that is no UTF-8 beside a file whose name is its replacement text: every command tells
@@ -705,18 +569,31 @@ TEST_F(KbxFolderTest, AddNamesWhatItLeavesInATreeAndListShowsPartialFiles)
     EXPECT_EQ(entriesOf(tree), (QStringList{QStringLiteral("link.txt"), QStringLiteral("pipe")}));
 
     // A write that did not finish left its partial file: listed, marked, not taken for a file.
+    // What is no file at all (a pipe, a link to a device) is no entry, but it is named.
     writeFile(QStringLiteral("vault2/scans/.0000000000000000-0000000000000000.kbxf.kbxpart"), "half");
+    const QString fifo = vault + QStringLiteral("/scans/fifo");
+    const QString device = vault + QStringLiteral("/scans/null.kbxf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(device).constData()), 0);
     run = kbx({QStringLiteral("ls"), QStringLiteral("-r"), vault}, line(Password));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("scans/\nscans/.0000000000000000-0000000000000000.kbxf.kbxpart  "
                                       "[partial file]\nscans/a.txt\n"));
+    for (const QString& name : {fifo, device}) {
+        EXPECT_TRUE(run.err.contains(name + QStringLiteral(": skipped: not a file")))
+            << run.err.toStdString();
+    }
     run = kbx({QStringLiteral("ls"), QStringLiteral("-r"), QStringLiteral("--json"), vault}, line(Password));
     QStringList kinds;
+    QStringList paths;
     for (const QJsonValue& value : parseJson(run.out).value(QStringLiteral("entries")).toArray()) {
         kinds.append(value[QStringLiteral("kind")].toString());
+        paths.append(value[QStringLiteral("path")].toString());
     }
-    EXPECT_EQ(kinds, (QStringList{QStringLiteral("folder"), QStringLiteral("partial"),
-                                  QStringLiteral("encrypted")}));
+    EXPECT_EQ(kinds,
+              (QStringList{QStringLiteral("folder"), QStringLiteral("partial"), QStringLiteral("encrypted"),
+                           QStringLiteral("not-a-file"), QStringLiteral("not-a-file")}));
+    EXPECT_EQ(paths.mid(3), (QStringList{QStringLiteral("scans/fifo"), QStringLiteral("scans/null.kbxf")}));
 }
 
 TEST_F(KbxFolderTest, FoldersItMakesAreTheUsersAloneAndNoLinkIsFollowedOutOfTheTarget)
@@ -751,22 +628,4 @@ TEST_F(KbxFolderTest, FoldersItMakesAreTheUsersAloneAndNoLinkIsFollowedOutOfTheT
     EXPECT_EQ(OctalMode(fresh + QStringLiteral("/sub")), "0700");
     EXPECT_EQ(OctalMode(fresh + QStringLiteral("/memo.txt")), "0600");
     EXPECT_EQ(OctalMode(second + QStringLiteral("/sub")), "0700");
-}
-
-TEST_F(KbxFolderTest, AddRemovesWhatAKilledAddLeftButNotAWriteInProgress)
-{
-    const QString vault = makeVault();
-    const QString abandoned = vault + QStringLiteral("/.1111111111111111-1111111111111111.kbxf.kbxpart");
-    const QString held = vault + QStringLiteral("/.2222222222222222-2222222222222222.kbxf.kbxpart");
-    writeFile(QStringLiteral("vault/.1111111111111111-1111111111111111.kbxf.kbxpart"), "half");
-    writeFile(QStringLiteral("vault/.2222222222222222-2222222222222222.kbxf.kbxpart"), "being written");
-    const int writer = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
-    const QString more = writeFile(QStringLiteral("more.txt"), "more");
-    const KbxResult run = kbx({QStringLiteral("add"), vault, more}, line(Password));
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(abandoned));
-    EXPECT_TRUE(QFileInfo::exists(held));
-    ::close(writer);
 }

@@ -1,11 +1,4 @@
-#include "cli/KbxFixture.h"
-#include "engine/ContainerCrypt.h"
-#include "engine/CryptEngine.h"
-#include "platform/Platform.h"
-#include "store/StoreContext.h"
-#include "store/datafiles/DataFolder.h"
-#include "store/datafiles/RegisteredFolderTable.h"
-#include "support/RecordingMessageService.h"
+#include "cli/KbxFolderFixture.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -15,7 +8,10 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // kbx upgrade: a folder's containers converted to the strong format in place, with nothing of
 // what they hold lost, whatever stops the conversion.
@@ -137,6 +133,68 @@ TEST_F(KbxUpgradeTest, ConvertsEveryFileAndKeepsWhatItHolds)
     EXPECT_EQ(formats(vault).value(QStringLiteral("added.txt")), QStringLiteral("002"));
 }
 
+// A link to a container is no file of the folder to replace: it stays a link, its file stays
+// as it was, and the command says so and fails until the file it leads to is converted where it
+// lies.
+TEST_F(KbxUpgradeTest, LinksAreSkippedWithAWarningAndNeverReplaced)
+{
+    m_plain = {{QStringLiteral("memo.txt"), QByteArray("a memo")}};
+    const QString vault = makeVault();
+    const QString outside = makeVault(QStringLiteral("outside"));
+    const QString target =
+        QDir(outside).entryInfoList({QStringLiteral("*.kbxf")}, QDir::Files).constFirst().filePath();
+    const QByteArray targetBytes = readFile(target);
+    const QString link = vault + QStringLiteral("/linked.kbxf");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+
+    KbxResult run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+    EXPECT_EQ(run.exitCode, 1) << "the folder still shows a file of format 001";
+    EXPECT_TRUE(run.err.contains(link + QStringLiteral(": skipped: a link"))) << run.err.toStdString();
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(readFile(target), targetBytes);
+
+    ASSERT_EQ(kbx({QStringLiteral("upgrade"), outside}, line(Password)).exitCode, 0);
+    run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// Partial files beside converted ones: what a killed write left is removed, so that a folder
+// all in the new format succeeds; a partial file whose writer still runs is left to it, named.
+TEST_F(KbxUpgradeTest, PartialFilesOfEarlierWritesAreRemovedButNotOneBeingWritten)
+{
+    m_plain = {{QStringLiteral("memo.txt"), QByteArray("a memo")}};
+    const struct
+    {
+        const char* name;
+        bool held;
+    } cases[] = {{"left by a killed write", false}, {"held by a running write", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vault =
+            makeVault(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        ASSERT_EQ(kbx({QStringLiteral("upgrade"), vault}, line(Password)).exitCode, 0);
+        const QString container =
+            QDir(vault).entryInfoList({QStringLiteral("*.kbxf")}, QDir::Files).constFirst().filePath();
+        const QString partial =
+            vault + QStringLiteral("/.") + QFileInfo(container).fileName() + QStringLiteral(".kbxpart");
+        writeFile(QDir(m_dir.path()).relativeFilePath(partial), "half");
+        const int writer = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_TRUE(!c.held || ::flock(writer, LOCK_EX) == 0);
+
+        const KbxResult run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
+        EXPECT_EQ(run.exitCode, c.held ? 1 : 0) << run.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(partial), c.held);
+        EXPECT_EQ(run.err.contains(partial + QStringLiteral(": skipped: a write into it is still running")),
+                  c.held)
+            << run.err.toStdString();
+        ::close(writer);
+    }
+}
+
 // An old container whose body does not hold what its header promises is refused: it stays as
 // it was, for the user to take out what can be, and no partial file is left.
 TEST_F(KbxUpgradeTest, DamagedOldFileIsRefusedAndLeftAsItWas)
@@ -237,33 +295,24 @@ TEST_F(KbxUpgradeTest, RegisteredFolderInTheDocumentsFolderKeepsTheSaltOfItsReco
               QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
     m_plain = {{QStringLiteral("memo.txt"), QByteArray("a memo")}};
     const QString vault = makeVault(QStringLiteral("Documents/vault"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("xdg-config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg-data"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+    useWindowFolders();
     ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
-    RecordingMessageService messages;
-    CryptEngine engine;
-    ContainerCrypt crypt(engine);
-    ASSERT_EQ(CreateDataFolder(DataFolderPath()), 0);
     {
-        StoreContext store(DataFolderPath(), engine, crypt);
-        ASSERT_EQ(store.Start(), 0) << messages.texts().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(store.folders().AddRegisteredFolder(vault, QString(), QLatin1String(Password),
-                                                      QStringLiteral("0"), QStringLiteral("S00001"),
-                                                      QStringLiteral("0"), DriveFixed),
-                  0);
+        WindowStore window;
+        ASSERT_EQ(window.store.Start(), 0) << window.messages.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(window.add(vault), 0);
     }
 
     const KbxResult run = kbx({QStringLiteral("upgrade"), vault}, line(Password));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    StoreContext store(DataFolderPath(), engine, crypt);
-    ASSERT_EQ(store.Start(), 0);
-    const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(vault);
+    WindowStore window;
+    ASSERT_EQ(window.store.Start(), 0);
+    const std::optional<StrongKey::Params> params = window.store.folders().StrongParamsOf(vault);
     ASSERT_TRUE(params.has_value());
     ContainerInfo info;
     StrongFormat::Header header;
     const QString container = run.out.trimmed();
-    ASSERT_EQ(crypt.ReadContainerInfo(container, &info, CryptEngine::IntrinsicSlotName, true), 0);
+    ASSERT_EQ(window.crypt.ReadContainerInfo(container, &info, CryptEngine::IntrinsicSlotName, true), 0);
     ASSERT_TRUE(StrongFormat::ParseHeaderImage(info.header, &header)) << container.toStdString();
     EXPECT_EQ(header.params, *params);
 }

@@ -5,6 +5,7 @@
 #include "frame/tree/FolderTreeModel.h"
 #include "frame/tree/FolderTreeView.h"
 #include "gui/AccessibleControls.h"
+#include "gui/MenuAccessKeys.h"
 #include "platform/SingleInstance.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "support/FileModes.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -37,6 +39,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -318,6 +322,33 @@ TEST_F(MainWindowTest, MenusAndToolbarReadEnglishUnderEnglish)
     }
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// In both languages every entry of the menu bar and of each of its menus has an access key, and
+// no menu gives one key to two entries.
+TEST_F(MainWindowTest, EveryMenuEntryHasAnAccessKeyOfItsOwn)
+{
+    const struct
+    {
+        const char* name;
+        TextLanguage language;
+    } languages[] = {{"Japanese", TextLanguage::Japanese}, {"English", TextLanguage::English}};
+    for (const auto& row : languages) {
+        SCOPED_TRACE(row.name);
+        const FixedLanguage language(row.language);
+        std::unique_ptr<QTranslator> translator(
+            row.language == TextLanguage::English ? InstallWindowEnglish(*qApp) : nullptr);
+        ASSERT_EQ(translator != nullptr, row.language == TextLanguage::English);
+        MainWindow frame(dataFolder());
+        ASSERT_TRUE(frame.isCreated());
+        // The bar's entries, then each menu below its title.
+        EXPECT_EQ(AccessKeyProblems(frame.menuBar()->actions(), QStringLiteral("menu bar"), true),
+                  QStringList());
+        frame.close();
+        if (translator) {
+            QCoreApplication::removeTranslator(translator.get());
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TabAndF6MoveThroughThePanes)

@@ -1,10 +1,13 @@
 // The contents list worked with the keyboard alone, as a screen reader's user works it.
 
+#include "app/WindowLanguage.h"
 #include "frame/commands/CommandTable.h"
 #include "frame/tree/FolderTreeView.h"
 #include "gui/AccessibleControls.h"
+#include "gui/MenuAccessKeys.h"
 #include "gui/views/ContentsFixture.h"
 #include "store/working/WorkingCopyPaths.h"
+#include "support/FixedLanguage.h"
 #include "support/TestFiles.h"
 #include "util/FileChanges.h"
 #include "views/decrypted/DecryptedFilesView.h"
@@ -18,8 +21,12 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -39,6 +46,33 @@ protected:
         list->setFocus();
         list->setCurrentIndex(list->model()->index(row, 0));
         ASSERT_EQ(list->selectedRowCount(), 1);
+    }
+
+    // A decrypted copy of the report, as an open leaves it, selected in the third pane.
+    void selectDecryptedCopy()
+    {
+        DecryptedFilesView* decrypted = frame->decryptedFiles();
+        const QString copy = frame->store().copyPaths().WorkingCopyPathOf(report);
+        ASSERT_EQ(CreateDirectoryTree(QFileInfo(copy).path(), nullptr, 0700), 0);
+        WriteTestFile(copy, "x");
+        ASSERT_TRUE(WaitFor([decrypted] { return decrypted->model()->rowCount() == 1; }));
+        decrypted->selectionModel()->setCurrentIndex(
+            decrypted->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // Opens the pane's context menu from the keyboard at its current row, hands it to `read`
+    // while it is open, and closes it.
+    void readContextMenu(QWidget* pane, const std::function<void(QMenu*)>& read)
+    {
+        pane->setFocus();
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            read(menu);
+            menu->close();
+        });
+        QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier);
     }
 };
 
@@ -73,14 +107,8 @@ TEST_F(ContentsKeyboardTest, ContextMenusOpenFromTheKeyboardAtTheRowAndAreInTheA
 {
     selectReportInActiveWindow();
     QAbstractItemView* tree = frame->tree();
-    // A decrypted copy of the report, as an open leaves it, so that the third pane has a row.
+    selectDecryptedCopy();
     DecryptedFilesView* decrypted = frame->decryptedFiles();
-    const QString copy = frame->store().copyPaths().WorkingCopyPathOf(report);
-    ASSERT_EQ(CreateDirectoryTree(QFileInfo(copy).path(), nullptr, 0700), 0);
-    WriteTestFile(copy, "x");
-    ASSERT_TRUE(WaitFor([decrypted] { return decrypted->model()->rowCount() == 1; }));
-    decrypted->selectionModel()->setCurrentIndex(
-        decrypted->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const struct
     {
         const char* name;
@@ -132,5 +160,63 @@ TEST_F(ContentsKeyboardTest, ContextMenusOpenFromTheKeyboardAtTheRowAndAreInTheA
             << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
         EXPECT_TRUE(inTree);
         EXPECT_TRUE(defaultHighlighted);
+    }
+}
+
+// Under either language no context menu gives one access key to two entries, and an entry that
+// the menu bar also holds opens with the menu bar's key.
+TEST_F(ContentsKeyboardTest, ContextMenusShareTheMenuBarsAccessKeys)
+{
+    selectReportInActiveWindow();
+    selectDecryptedCopy();
+    FolderTreeView* tree = frame->tree();
+    const QModelIndex root = tree->model()->index(0, 0);
+    tree->expand(root);
+    ASSERT_TRUE(WaitFor([&] { return tree->model()->rowCount(root) > 0; }));
+    const struct
+    {
+        const char* name;
+        QAbstractItemView* pane;
+        QPersistentModelIndex at;
+    } menus[] = {
+        {"list", list, list->currentIndex()},
+        {"tree at the root", tree, root},
+        {"tree at a folder", tree, tree->model()->index(0, 0, root)},
+        {"decrypted files", frame->decryptedFiles(), frame->decryptedFiles()->currentIndex()},
+    };
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.name);
+        ASSERT_TRUE(menu.at.isValid());
+        menu.pane->setCurrentIndex(menu.at);
+        for (const TextLanguage language : {TextLanguage::Japanese, TextLanguage::English}) {
+            SCOPED_TRACE(language == TextLanguage::English ? "English" : "Japanese");
+            const FixedLanguage fixed(language);
+            std::unique_ptr<QTranslator> translator(
+                language == TextLanguage::English ? InstallWindowEnglish(*qApp) : nullptr);
+            QHash<QString, QString> barKeys; // the menu bar's commands by their words
+            for (const CommandEntry& entry : MenuCommands()) {
+                barKeys.insert(WithoutAccessKey(CommandMenuText(entry)), AccessKeyOf(CommandMenuText(entry)));
+            }
+            QStringList problems;
+            int shared = 0;
+            readContextMenu(menu.pane, [&](QMenu* open) {
+                problems = AccessKeyProblems(open->actions(), QString::fromLatin1(menu.name), false);
+                for (const QAction* action : open->actions()) {
+                    const QString words = WithoutAccessKey(action->text());
+                    if (!action->isSeparator() && barKeys.contains(words)) {
+                        ++shared;
+                        if (barKeys.value(words) != AccessKeyOf(action->text())) {
+                            problems << action->text() + QStringLiteral(": the menu bar's key is ") +
+                                            barKeys.value(words);
+                        }
+                    }
+                }
+            });
+            EXPECT_EQ(problems, QStringList());
+            EXPECT_GT(shared, 0) << "the menu bar holds some of the menu's commands";
+            if (translator) {
+                QCoreApplication::removeTranslator(translator.get());
+            }
+        }
     }
 }
