@@ -40,7 +40,7 @@ KuraboxApplication::KuraboxApplication(int& argc, char** argv)
     // record again, in full, itself.
     SettingsRecord last;
     FixLanguageFromSettings(DataFolderPath(), &last);
-    m_startMaximised = last.SizeMfMax == 1;
+    m_startMaximised = last.windowMaximized;
     InstallWindowTranslations(*this);
     setApplicationName(LoadText(ProductNameString));
     setApplicationVersion(QStringLiteral(KURABOX_VERSION));

@@ -154,7 +154,7 @@ int ReadNewPassword(const QString& prompt, QString* password)
     SecureWipe(again);
     if (!same) {
         SecureWipe(*password);
-        ReportWarning(MsgA(514));
+        ReportWarning(MsgA(Msg::PasswordsDiffer));
         return Result::Failed;
     }
     return 0;

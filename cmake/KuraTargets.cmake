@@ -48,6 +48,10 @@ function(kura_add_layer name)
         list(APPEND links ${lower}${L_SUFFIX})
     endforeach()
     target_link_libraries(${target} PUBLIC ${links} ${L_QT})
+    # The generated headers (the names of the catalogue messages), for this layer and every
+    # target that links it.
+    target_include_directories(${target} PUBLIC ${KURA_GENERATED})
+    add_dependencies(${target} kura_message_names_header)
     kura_warnings(${target})
     if(L_SANITIZE)
         kura_sanitize(${target} ${L_SANITIZE})

@@ -40,7 +40,8 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
     }
     const std::optional<StrongKey::Params> params = m_engine.StrongWriting(slot);
     if (!params) {
-        ShowEngineError(MsgA(340) + QStringLiteral("no limits for the new format were set\n\n") + container);
+        ShowEngineError(MsgA(Msg::OutputNotCreated) +
+                        QStringLiteral("no limits for the new format were set\n\n") + container);
         return Result::Failed;
     }
     ContainerInfo info;
@@ -51,22 +52,24 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
         return Result::Ok;
     }
     if (info.formatVersion != 1) {
-        ShowEngineError((info.formatVersion > 2 ? MsgA(424) : MsgA(423)) + QStringLiteral("\n\n") +
-                        container);
+        ShowEngineError(
+            (info.formatVersion > 2 ? MsgA(Msg::NewerFormatFile) : MsgA(Msg::NotAnEncryptedFile)) +
+            QStringLiteral("\n\n") + container);
         return Result::Failed;
     }
     if (!info.keyMatched) {
-        ShowMessage(MsgA(375) + QStringLiteral("\n\n") + container, MessageStyle::warning());
+        ShowMessage(MsgA(Msg::DecryptWrongPassword) + QStringLiteral("\n\n") + container,
+                    MessageStyle::warning());
         return Result::Failed;
     }
     if (info.plainName.isEmpty() || info.plainName.size() > ContainerFormat::MaxFileNameLength) {
-        ShowEngineError(MsgA(357) + QStringLiteral("\n\n") + container);
+        ShowEngineError(MsgA(Msg::NameBlockNotEncrypted) + QStringLiteral("\n\n") + container);
         return Result::Failed;
     }
 
     PosixFile in;
     if (!in.openForReading(container)) {
-        ShowEngineError(MsgA(339) + ErrnoDetail(in.error(), container));
+        ShowEngineError(MsgA(Msg::SourceNotOpened) + ErrnoDetail(in.error(), container));
         return Result::Failed;
     }
     QString partial;
@@ -92,7 +95,7 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
             return sealer.add(piece, std::size_t(length), sink);
         };
         TapGuard guard{m_streamTap};
-        EngineLock lock(m_engine, 368);
+        EngineLock lock(m_engine, Msg::DecryptEngineBusy);
         rc = lock.acquired() ? decryptStream(in.fd(), -1, slot, true, &produced) : int(Result::Failed);
     }
     const int streamError = errno;
@@ -100,7 +103,7 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
     if (rc == 0 &&
         (produced != info.plainSize || ContainerFormat::TailCheckPlain(m_lastChunk.tail).left(16) !=
                                            info.header.mid(ContainerFormat::Offset::TailCheck, 16))) {
-        ShowEngineError(MsgA(441) + container);
+        ShowEngineError(MsgA(Msg::VerifyPlainContentsDiffer) + container);
         rc = Result::Failed;
     }
     if (rc == 0) {
@@ -108,7 +111,7 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
     }
     if (rc == 0) {
         StrongFormat::Header header;
-        header.signature = ContainerFormat::SignatureOf(MsgB(6));
+        header.signature = ContainerFormat::SignatureOf(MsgB(FixedText::ContainerSignature));
         header.hint = info.hint;
         header.plainSize = produced;
         header.metadataLength = qint16(metadataLength);
@@ -129,34 +132,36 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
         }
     }
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(341) + ErrnoDetail(streamError, container));
+        ShowEngineError(MsgA(Msg::ReadError) + ErrnoDetail(streamError, container));
     } else if (rc == Result::WriteError) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(out.error() ? out.error() : streamError, container));
+        ShowEngineError(MsgA(Msg::WriteError) +
+                        ErrnoDetail(out.error() ? out.error() : streamError, container));
     }
     // The new container keeps the permissions the user gave the old one.
     if (rc == 0 && (!out.takePermissionsOf(container) || !out.sync())) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(out.error(), container));
+        ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(out.error(), container));
         rc = Result::WriteError;
     }
     in.close();
     if (!out.close() && rc == 0) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(out.error(), container));
+        ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(out.error(), container));
         rc = Result::WriteError;
     }
     qint64 checked = 0;
     if (rc == 0 && (VerifyContainer(partial, slot, &checked) != 0 || checked != info.plainSize)) {
-        ShowEngineError(MsgA(426) + QStringLiteral("\n\n") + container);
+        ShowEngineError(MsgA(Msg::VerifyContainerNotDecrypted) + QStringLiteral("\n\n") + container);
         rc = Result::Failed;
     }
     if (rc == 0) {
         if (const int error = placeOutput(partial, container, true)) {
-            ShowEngineError(MsgA(340) + ErrnoDetail(error, container));
+            ShowEngineError(MsgA(Msg::OutputNotCreated) + ErrnoDetail(error, container));
             rc = Result::Failed;
         }
     }
     if (rc != 0) {
         if (FileExists(partial) == 0 && ::unlink(QFile::encodeName(partial).constData()) != 0) {
-            ShowEngineError(MsgA(347) + ErrnoText(errno) + QLatin1Char('\n') + partial);
+            ShowEngineError(MsgA(Msg::FailedOutputNotDeleted) + ErrnoText(errno) + QLatin1Char('\n') +
+                            partial);
         }
         return rc;
     }

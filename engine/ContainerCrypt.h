@@ -157,7 +157,7 @@ public:
     static bool RemoveLeftoverPartial(const QString& partial);
     // Opens the output for `target` under its partial name: refuses a name longer than the file
     // system allows, removes what a crashed writer left there (never a file whose writer still
-    // holds it) and creates the file new, locked and the user's alone. Shows A-340 with the
+    // holds it) and creates the file new, locked and the user's alone. Shows Msg::OutputNotCreated with the
     // cause and gives false when it cannot.
     static bool CreatePartialOutput(const QString& target, QString* partial, PosixFile* out);
 

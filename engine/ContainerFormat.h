@@ -73,7 +73,8 @@ bool ParseHeaderImage(const QByteArray& image, Header* header);
 // 384 bytes that no signature comparison accepts: what a reader keeps of a header it could not read.
 QByteArray UnreadableHeaderImage();
 
-// The first 12 code units of the signature text (the caller passes catalogue entry B-6).
+// The first 12 code units of the signature text (the caller passes catalogue entry
+// FixedText::ContainerSignature).
 QString SignatureOf(const QString& signatureText);
 bool HasSignature(const Header& header, const QString& signatureText);
 
@@ -88,7 +89,8 @@ inline bool IsNewerFormat(QStringView version)
 QByteArray TailCheckPlain(const QByteArray& plainTail); // the last up to 16 bytes of the file
 QByteArray TimesPlain(qint64 encryptionTime, qint64 modificationTime);
 bool ParseTimesPlain(const QByteArray& times, qint64* encryptionTime, qint64* modificationTime);
-QByteArray PasswordCheckPlain(const QString& checkText); // first 16 code units of B-7
+QByteArray
+PasswordCheckPlain(const QString& checkText); // first 16 code units of FixedText::PasswordCheckText
 // The 16 bytes of the file's tail as held in a deciphered tail check.
 QByteArray TailOfTailCheck(const QByteArray& tailCheckPlain);
 

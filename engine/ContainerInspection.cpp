@@ -33,20 +33,20 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     for (int attempt = 1; !file.openForReading(container); ++attempt) {
         if (attempt == OpenAttempts) {
             if (reportOpenFailure) {
-                ShowEngineError(MsgA(384) + ErrnoDetail(file.error(), container));
+                ShowEngineError(MsgA(Msg::ContainerNotOpened) + ErrnoDetail(file.error(), container));
             }
             return Result::Failed;
         }
         WaitPumping(OpenRetryMs);
     }
     if (!file.seek(0)) {
-        ShowEngineError(MsgA(385) + ErrnoDetail(file.error(), container));
+        ShowEngineError(MsgA(Msg::InspectSeekStartFailed) + ErrnoDetail(file.error(), container));
         return 0;
     }
     QByteArray image(ContainerFormat::HeaderSize, '\0');
     const qint64 read = file.readFull(image.data(), image.size());
     if (read < 0) {
-        ShowEngineError(MsgA(386) + ErrnoDetail(file.error(), container));
+        ShowEngineError(MsgA(Msg::InspectHeaderNotRead) + ErrnoDetail(file.error(), container));
         return 0;
     }
     if (read < image.size() || m_engine.DecipherWithIntrinsicKey(image.data(), image.size()) != 0) {
@@ -55,7 +55,7 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     info->header = image;
     ContainerFormat::Header header;
     ContainerFormat::ParseHeaderImage(image, &header);
-    if (!ContainerFormat::HasSignature(header, MsgB(6))) {
+    if (!ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
         return 0;
     }
     info->formatVersion = header.version.toInt();
@@ -91,7 +91,7 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     QByteArray block(length, '\0');
     const qint64 got = file.readFull(block.data(), length);
     if (got < 0) {
-        ShowEngineError(MsgA(387) + ErrnoDetail(file.error(), container));
+        ShowEngineError(MsgA(Msg::InspectNameBlockNotRead) + ErrnoDetail(file.error(), container));
         return 0;
     }
     QString name;
@@ -131,15 +131,15 @@ int ContainerCrypt::CheckPasswordProbe(const QByteArray& passwordCheckField, con
     QByteArray probe = passwordCheckField.left(ContainerFormat::PasswordCheckSize);
     if (probe.size() != ContainerFormat::PasswordCheckSize ||
         m_engine.DecipherBuffer(probe.data(), probe.size(), slot) != 0) {
-        ShowEngineError(MsgA(388));
+        ShowEngineError(MsgA(Msg::InspectPasswordCheckNotDecrypted));
         return Result::Failed;
     }
-    if (probe == ContainerFormat::PasswordCheckPlain(MsgB(7))) {
+    if (probe == ContainerFormat::PasswordCheckPlain(MsgB(FixedText::PasswordCheckText))) {
         *match = true;
         return 0;
     }
     if (showMessage) {
-        ShowMessage(MsgA(389), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::PasswordDoesNotMatchFile), MessageStyle::warning());
     }
     return Result::Failed;
 }
@@ -152,19 +152,19 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
     }
     if (info->damaged) {
         *status = NotAContainer;
-        *text = MsgA(373) + QStringLiteral("\n\n") + container;
+        *text = MsgA(Msg::HeaderDamaged) + QStringLiteral("\n\n") + container;
         return 0;
     }
     ContainerFormat::Header header;
     ContainerFormat::ParseHeaderImage(info->header, &header);
-    if (!ContainerFormat::HasSignature(header, MsgB(6))) {
+    if (!ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
         *status = NotAContainer;
-        *text = MsgA(423) + QStringLiteral("\n\n") + container;
+        *text = MsgA(Msg::NotAnEncryptedFile) + QStringLiteral("\n\n") + container;
         return 0;
     }
     if (header.version != StrongFormat::Version && ContainerFormat::IsNewerFormat(header.version)) {
         *status = NewerFormat;
-        *text = MsgA(424) + QStringLiteral("\n\n") + container;
+        *text = MsgA(Msg::NewerFormatFile) + QStringLiteral("\n\n") + container;
         return 0;
     }
     bool match = false;
@@ -178,7 +178,8 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
         text->clear();
     } else {
         *status = OtherKey;
-        *text = MsgA(421) + container + MsgA(422) + TrimmedRight(info->hint) + Tr("'.", " 」です。　");
+        *text = MsgA(Msg::OtherPasswordFileBefore) + container + MsgA(Msg::OtherPasswordFileHint) +
+                TrimmedRight(info->hint) + Tr("'.", " 」です。　");
     }
     return 0;
 }
@@ -188,20 +189,22 @@ int ContainerCrypt::CompareFileTails(const QString& first, const QString& second
     struct Side
     {
         const QString& path;
-        int openMessage;
+        Msg notOpened;
+        Msg seekFailed;
         qint64 size = 0;
         QByteArray tail;
     };
-    Side sides[2] = {{first, 442}, {second, 445}};
+    Side sides[2] = {{first, Msg::CompareFirstNotOpened, Msg::CompareFirstSeekEndFailed},
+                     {second, Msg::CompareSecondNotOpened, Msg::CompareSecondSeekEndFailed}};
     for (Side& side : sides) {
         PosixFile file;
         if (!file.openForReading(side.path)) {
-            ShowEngineError(MsgA(side.openMessage) + ErrnoDetail(file.error(), side.path));
+            ShowEngineError(MsgA(side.notOpened) + ErrnoDetail(file.error(), side.path));
             return Result::Failed;
         }
         side.size = file.seekToEnd();
         if (side.size < 0) {
-            ShowEngineError(MsgA(side.openMessage + 1) + ErrnoDetail(file.error(), side.path));
+            ShowEngineError(MsgA(side.seekFailed) + ErrnoDetail(file.error(), side.path));
             return Result::Failed;
         }
         if (ReadFileTail(file.fd(), side.size, &side.tail) != 0) {
@@ -209,11 +212,11 @@ int ContainerCrypt::CompareFileTails(const QString& first, const QString& second
         }
     }
     if (compareSizes && sides[0].size != sides[1].size) {
-        ShowEngineError(MsgA(448) + first + QLatin1Char('\n') + second);
+        ShowEngineError(MsgA(Msg::CompareSizesDiffer) + first + QLatin1Char('\n') + second);
         return Result::Failed;
     }
     if (sides[0].tail != sides[1].tail) {
-        ShowEngineError(MsgA(449) + first + QLatin1Char('\n') + second);
+        ShowEngineError(MsgA(Msg::CompareContentsDiffer) + first + QLatin1Char('\n') + second);
         return Result::Failed;
     }
     return 0;

@@ -18,7 +18,7 @@ int ContainerName(const QString& folder, QString* name)
     for (qint64 n = 0; n < MaxCandidates; ++n) {
         const QUuid guid = QUuid::createUuid();
         if (guid.isNull()) {
-            ShowMessage(MsgA(451), MessageStyle::error());
+            ShowMessage(MsgA(Msg::ContainerNameNotMade), MessageStyle::error());
             return -1;
         }
         const QString candidate = ContainerFormat::ContainerFileName(guid);

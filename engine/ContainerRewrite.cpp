@@ -49,7 +49,7 @@ int copyRest(PosixFile& in, PosixFile& out)
     }
 }
 
-void removePartial(const QString& partial, int failureMessage, const QString& shownPath)
+void removePartial(const QString& partial, Msg failureMessage, const QString& shownPath)
 {
     if (FileExists(partial) == 0 && ::unlink(QFile::encodeName(partial).constData()) != 0) {
         ShowEngineError(MsgA(failureMessage) + ErrnoText(errno) + QLatin1Char('\n') + shownPath);
@@ -69,7 +69,7 @@ int writeCompatibleHint(CryptEngine& engine, const QByteArray& image, ContainerF
         return Result::WriteError;
     }
     if (!out.writeFull(updated.constData(), updated.size())) {
-        ShowEngineError(MsgA(420) + ErrnoText(out.error()));
+        ShowEngineError(MsgA(Msg::HintHeaderNotWritten) + ErrnoText(out.error()));
         return Result::WriteError;
     }
     return 0;
@@ -83,48 +83,48 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
     qint64 sourceSize = 0;
     if (FileSize(source, &sourceSize) == 0 && checkFreeSpace(target, sourceSize) != 0) {
         if (report) {
-            ShowMessage(MsgA(390), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::RewriteNoSpace), MessageStyle::warning());
         }
         return Result::Failed;
     }
     QByteArray newBlock = ContainerFormat::BuildNameBlock(newName);
     if (newBlock.isEmpty()) {
-        ShowEngineError(MsgA(394) + ErrnoDetail(ENAMETOOLONG, target));
+        ShowEngineError(MsgA(Msg::RewriteWriteError) + ErrnoDetail(ENAMETOOLONG, target));
         return Result::Failed;
     }
     PosixFile in;
     if (!in.openForReading(source)) {
-        ShowEngineError(MsgA(391) + ErrnoDetail(in.error(), source));
+        ShowEngineError(MsgA(Msg::RewriteSourceNotOpened) + ErrnoDetail(in.error(), source));
         return Result::Failed;
     }
     const QString partial = PartialPathFor(target);
     if (!RemoveLeftoverPartial(partial)) {
-        ShowEngineError(MsgA(392) + ErrnoDetail(EBUSY, partial));
+        ShowEngineError(MsgA(Msg::RewriteOutputNotCreated) + ErrnoDetail(EBUSY, partial));
         return Result::Failed;
     }
     PosixFile out;
     if (!out.createExclusive(partial, PrivateFileMode)) {
-        ShowEngineError(MsgA(392) + ErrnoDetail(out.error(), target));
+        ShowEngineError(MsgA(Msg::RewriteOutputNotCreated) + ErrnoDetail(out.error(), target));
         return Result::Failed;
     }
 
     auto copy = [&]() -> int {
         const qint64 size = in.seekToEnd();
         if (size < 0) {
-            ShowEngineError(MsgA(397) + ErrnoText(in.error()));
+            ShowEngineError(MsgA(Msg::RewriteSeekEndFailed) + ErrnoText(in.error()));
             return Result::ReadError;
         }
         if (size == 0) {
-            ShowEngineError(MsgA(399));
+            ShowEngineError(MsgA(Msg::RewriteSourceEmpty));
             return Result::ReadError;
         }
         if (!in.seek(0)) {
-            ShowEngineError(MsgA(400) + ErrnoText(in.error()));
+            ShowEngineError(MsgA(Msg::RewriteSeekStartFailed) + ErrnoText(in.error()));
             return Result::ReadError;
         }
         QByteArray image(ContainerFormat::HeaderSize, '\0');
         if (in.readFull(image.data(), image.size()) != image.size()) {
-            ShowEngineError(MsgA(401));
+            ShowEngineError(MsgA(Msg::RewriteHeaderNotRead));
             return Result::ReadError;
         }
         if (m_engine.DecipherWithIntrinsicKey(image.data(), image.size()) != 0) {
@@ -135,8 +135,8 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
         // The new name block is enciphered with the given key: a key the body was not written
         // with would leave a container that nothing can read.
         bool match = false;
-        if (!ContainerFormat::HasSignature(header, MsgB(6))) {
-            ShowEngineError(MsgA(423));
+        if (!ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
+            ShowEngineError(MsgA(Msg::NotAnEncryptedFile));
             return Result::Failed;
         }
         if (header.version == StrongFormat::Version) {
@@ -149,7 +149,7 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
             return Result::Failed;
         }
         if (ContainerFormat::IsNewerFormat(header.version)) {
-            ShowEngineError(MsgA(424));
+            ShowEngineError(MsgA(Msg::NewerFormatFile));
             return Result::Failed;
         }
         const int oldLength = header.nameBlockLength;
@@ -164,7 +164,7 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
         QByteArray oldBlock(qMax(oldLength, 0), '\0');
         if (!ContainerFormat::IsValidNameBlockLength(oldLength) ||
             in.readFull(oldBlock.data(), oldBlock.size()) != oldBlock.size()) {
-            ShowEngineError(MsgA(402));
+            ShowEngineError(MsgA(Msg::RewriteNameBlockNotRead));
             return Result::ReadError;
         }
         if (m_engine.EncipherBuffer(newBlock.data(), newBlock.size(), slot) != 0) {
@@ -178,30 +178,31 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
 
     int rc = copy();
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(393) + ErrnoDetail(in.error() ? in.error() : errno, source));
+        ShowEngineError(MsgA(Msg::RewriteReadError) + ErrnoDetail(in.error() ? in.error() : errno, source));
     } else if (rc == Result::WriteError) {
-        ShowEngineError(MsgA(394) + ErrnoDetail(out.error() ? out.error() : errno, target));
+        ShowEngineError(MsgA(Msg::RewriteWriteError) +
+                        ErrnoDetail(out.error() ? out.error() : errno, target));
     }
     // The copy under the new name has the permissions of the container it was made from.
     if (rc == 0 && (!out.takePermissionsOf(source) || !out.sync())) {
-        ShowEngineError(MsgA(394) + ErrnoDetail(out.error(), target));
+        ShowEngineError(MsgA(Msg::RewriteWriteError) + ErrnoDetail(out.error(), target));
         rc = Result::WriteError;
     }
     in.close();
     out.close();
     if (rc == 0 && CompareFileTails(source, partial, false) != 0) {
-        ShowEngineError(MsgA(395) + source);
+        ShowEngineError(MsgA(Msg::RewriteContentsDiffer) + source);
         rc = -1;
     }
     if (rc == 0) {
         // A copy put over its own source replaces it; anything else only when allowed.
         if (const int error = placeOutput(partial, target, m_replaceTargets || source == target)) {
-            ShowEngineError(MsgA(394) + ErrnoDetail(error, target));
+            ShowEngineError(MsgA(Msg::RewriteWriteError) + ErrnoDetail(error, target));
             rc = -1;
         }
     }
     if (rc != 0) {
-        removePartial(partial, 396, target);
+        removePartial(partial, Msg::RewriteFailedOutputNotDeleted, target);
         return Result::Failed;
     }
     return 0;
@@ -212,17 +213,18 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
     // The new copy replaces the file a link points to, and the link stays.
     QString container;
     if (int error = 0; !ResolveReplacedPath(requested, &container, &error)) {
-        ShowEngineError(MsgA(413) + ErrnoDetail(error, requested));
+        ShowEngineError(MsgA(Msg::HintFileNotOpened) + ErrnoDetail(error, requested));
         return Result::Failed;
     }
     if (hint.size() > ContainerFormat::HintLength) {
-        ShowMessage(MsgA(515) + QString::number(ContainerFormat::HintLength) + MsgA(516),
+        ShowMessage(MsgA(Msg::HintLengthBefore) + QString::number(ContainerFormat::HintLength) +
+                        MsgA(Msg::HintLengthAfter),
                     MessageStyle::warning());
         return Result::Failed;
     }
     PosixFile in;
     if (!in.openForReadWrite(container)) {
-        ShowEngineError(MsgA(413) + ErrnoDetail(in.error(), container));
+        ShowEngineError(MsgA(Msg::HintFileNotOpened) + ErrnoDetail(in.error(), container));
         return Result::Failed;
     }
     struct stat st;
@@ -232,12 +234,12 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
 
     auto rewrite = [&]() -> int {
         if (!in.seek(0)) {
-            ShowEngineError(MsgA(416) + ErrnoText(in.error()));
+            ShowEngineError(MsgA(Msg::HintSeekStartFailed) + ErrnoText(in.error()));
             return Result::ReadError;
         }
         QByteArray image(ContainerFormat::HeaderSize, '\0');
         if (in.readFull(image.data(), image.size()) != image.size()) {
-            ShowEngineError(MsgA(417));
+            ShowEngineError(MsgA(Msg::HintHeaderNotRead));
             return Result::ReadError;
         }
         if (m_engine.DecipherWithIntrinsicKey(image.data(), image.size()) != 0) {
@@ -246,17 +248,19 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
         ContainerFormat::Header header;
         ContainerFormat::ParseHeaderImage(image, &header);
         // Refusals are told here, without a read error of their own.
-        if (!ContainerFormat::HasSignature(header, MsgB(6))) {
-            ShowEngineError(MsgA(418) + MsgA(423) + QStringLiteral("\n\n") + container);
+        if (!ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
+            ShowEngineError(MsgA(Msg::HintNotChangeable) + MsgA(Msg::NotAnEncryptedFile) +
+                            QStringLiteral("\n\n") + container);
             return Result::Failed;
         }
         const bool strong = header.version == StrongFormat::Version;
         if (!strong && ContainerFormat::IsNewerFormat(header.version)) {
-            ShowEngineError(MsgA(418) + MsgA(424) + QStringLiteral("\n\n") + container);
+            ShowEngineError(MsgA(Msg::HintNotChangeable) + MsgA(Msg::NewerFormatFile) +
+                            QStringLiteral("\n\n") + container);
             return Result::Failed;
         }
         if (strong && (slot.isEmpty() || slot == CryptEngine::IntrinsicSlotName)) {
-            ShowEngineError(MsgA(418) +
+            ShowEngineError(MsgA(Msg::HintNotChangeable) +
                             Tr("The hint of a file in the new format (002) is sealed with the file: it "
                                "changes only with the file's password.",
                                "新しい暗号形式（002）のファイルのヒントはファイルと一緒に封印されているため、"
@@ -268,11 +272,11 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
             return 1; // nothing to change
         }
         if (!RemoveLeftoverPartial(partial)) {
-            ShowEngineError(MsgA(419) + ErrnoText(EBUSY));
+            ShowEngineError(MsgA(Msg::HintOutputNotCreated) + ErrnoText(EBUSY));
             return Result::WriteError;
         }
         if (!out.createExclusive(partial, int(mode | S_IWUSR))) {
-            ShowEngineError(MsgA(419) + ErrnoText(out.error()));
+            ShowEngineError(MsgA(Msg::HintOutputNotCreated) + ErrnoText(out.error()));
             return Result::WriteError;
         }
         if (strong) {
@@ -298,19 +302,19 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
     };
     int rc = rewrite();
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(414) + detail(in.error()));
+        ShowEngineError(MsgA(Msg::HintReadError) + detail(in.error()));
     } else if (rc == Result::WriteError) {
-        ShowEngineError(MsgA(415) + detail(out.error()));
+        ShowEngineError(MsgA(Msg::HintWriteError) + detail(out.error()));
     }
     in.close();
     out.close();
     if (rc == 0 &&
         ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(container).constData()) != 0) {
-        ShowEngineError(MsgA(415) + ErrnoDetail(errno, container));
+        ShowEngineError(MsgA(Msg::HintWriteError) + ErrnoDetail(errno, container));
         rc = Result::WriteError;
     }
     if (rc < 0) {
-        removePartial(partial, 347, container);
+        removePartial(partial, Msg::FailedOutputNotDeleted, container);
         return rc;
     }
     return 0;

@@ -44,7 +44,7 @@ bool sha256(const QByteArray& a, const QByteArray& b, std::uint8_t (&out)[32])
     return ok;
 }
 
-void showError(int message)
+void showError(Msg message)
 {
     ShowMessage(MsgA(message), MessageStyle::error());
 }
@@ -102,7 +102,7 @@ void CryptEngine::freeSlot(KeySlot& s)
 
 int CryptEngine::SetIntrinsicKey()
 {
-    QString passphrase = MsgB(IntrinsicPassphraseMessage);
+    QString passphrase = MsgB(FixedText::IntrinsicPassphrase);
     const int rc = SetIntrinsicKey(passphrase);
     SecureWipe(passphrase);
     return rc;
@@ -124,7 +124,7 @@ QByteArray CryptEngine::PasswordToBytes(const QString& password)
 int CryptEngine::DeriveKeyAndIv(const QByteArray& password, AesKey& key, AesIv& iv)
 {
     if (password.size() > MaxPasswordBytes) {
-        ShowMessage(MsgA(409), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::PasswordTooLong), MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray padded = password;
@@ -134,7 +134,7 @@ int CryptEngine::DeriveKeyAndIv(const QByteArray& password, AesKey& key, AesIv& 
     if (!sha256(padded, m_derivationText, digest)) {
         SecureWipe(padded);
         SecureWipe(digest, sizeof digest);
-        showError(410);
+        showError(Msg::KeyNotDerived);
         return Result::Failed;
     }
     SecureWipe(padded);
@@ -149,7 +149,7 @@ int CryptEngine::DeriveKeyAndIv(const QByteArray& password, AesKey& key, AesIv& 
     if (!ok) {
         SecureWipe(digest, sizeof digest);
         SecureWipe(key.data(), key.size());
-        showError(411);
+        showError(Msg::KeyIvNotDerived);
         return Result::Failed;
     }
     std::memcpy(iv.data(), digest, iv.size());
@@ -176,12 +176,14 @@ int CryptEngine::chooseSlot(const QString& name) const
 int CryptEngine::SetKeySlot(const QByteArray& password, const QString& name, const QString& hint)
 {
     if (password.size() > MaxPasswordBytes) {
-        ShowMessage(MsgA(409), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::PasswordTooLong), MessageStyle::warning());
         return Result::Failed;
     }
     if (hint.size() > KeySlot::HintLength) {
         // Callers keep hints within the header field; a longer one is refused, not cut.
-        ShowMessage(MsgA(515) + QString::number(KeySlot::HintLength) + MsgA(516), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::HintLengthBefore) + QString::number(KeySlot::HintLength) +
+                        MsgA(Msg::HintLengthAfter),
+                    MessageStyle::warning());
         return Result::Failed;
     }
     AesKey key{};
@@ -198,7 +200,7 @@ int CryptEngine::SetKeySlot(const QByteArray& password, const QString& name, con
     if (index < 0) {
         SecureWipe(key.data(), key.size());
         SecureWipe(iv.data(), iv.size());
-        showError(412);
+        showError(Msg::TooManyLoggedIn);
         return Result::Failed;
     }
     KeySlot& s = m_slots[static_cast<std::size_t>(index)];
@@ -284,7 +286,7 @@ int CryptEngine::SelectKey(Direction direction, const QString& name, AesIv* iv, 
 {
     const int index = findSlot(name);
     if (index < 0) {
-        showError(337);
+        showError(Msg::KeyMissing);
         return Result::Failed;
     }
     const KeySlot& s = m_slots[static_cast<std::size_t>(index)];
@@ -292,7 +294,7 @@ int CryptEngine::SelectKey(Direction direction, const QString& name, AesIv* iv, 
     const int enc = direction == Direction::Encipher ? 1 : 0;
     if (!ctx || EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, s.key.data(), s.iv.data(), enc) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
-        showError(338);
+        showError(Msg::KeyNotPrepared);
         return Result::Failed;
     }
     if (iv) {
@@ -315,7 +317,7 @@ int CryptEngine::BeginChain(Direction direction, const QString& name, const AesI
     const int rc = EVP_CipherInit_ex(context(direction), nullptr, nullptr, nullptr, start.data(), enc);
     SecureWipe(slotIv.data(), slotIv.size());
     if (rc != 1) {
-        showError(direction == Direction::Encipher ? 405 : 408);
+        showError(direction == Direction::Encipher ? Msg::EncipherFailed : Msg::DecipherFailed);
         return Result::Failed;
     }
     return 0;
@@ -341,7 +343,7 @@ int CryptEngine::ContinueChain(Direction direction, const void* in, void* out, q
 {
     const bool encipher = direction == Direction::Encipher;
     if (length < 0 || length % BlockSize != 0) {
-        showError(encipher ? 404 : 407);
+        showError(encipher ? Msg::EncipherLengthWrong : Msg::DecipherLengthWrong);
         return Result::Failed;
     }
     auto* source = static_cast<const std::uint8_t*>(in);
@@ -352,7 +354,7 @@ int CryptEngine::ContinueChain(Direction direction, const void* in, void* out, q
         int written = 0;
         if (EVP_CipherUpdate(context(direction), target + done, &written, source + done, part) != 1 ||
             written != part) {
-            showError(encipher ? 405 : 408);
+            showError(encipher ? Msg::EncipherFailed : Msg::DecipherFailed);
             return Result::Failed;
         }
         done += part;
@@ -364,12 +366,12 @@ int CryptEngine::cipherBuffer(Direction direction, void* buffer, qint64 length, 
                               const AesIv* iv)
 {
     const bool encipher = direction == Direction::Encipher;
-    EngineLock lock(*this, encipher ? 403 : 406);
+    EngineLock lock(*this, encipher ? Msg::EncipherBusy : Msg::DecipherBusy);
     if (!lock.acquired()) {
         return Result::Failed;
     }
     if (length < 0 || length % BlockSize != 0) {
-        showError(encipher ? 404 : 407);
+        showError(encipher ? Msg::EncipherLengthWrong : Msg::DecipherLengthWrong);
         return Result::Failed;
     }
     if (BeginChain(direction, name, iv) != 0) {

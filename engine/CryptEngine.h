@@ -26,7 +26,6 @@ public:
     static constexpr int FirstFolderSlot = 5;
     static constexpr int MaxPasswordBytes = 32;
     static constexpr int BlockSize = 16;
-    static constexpr int IntrinsicPassphraseMessage = 1; // catalogue B
 
     static const QString IntrinsicSlotName; // "<koyu>"
     static const QString TemporarySlotName; // "<temp>"
@@ -46,7 +45,7 @@ public:
     static CryptEngine& instance();
 
     void ResetKeySlots();
-    // Derives the program's own key from the passphrase of catalogue entry B-1.
+    // Derives the program's own key from the passphrase of catalogue entry FixedText::IntrinsicPassphrase.
     int SetIntrinsicKey();
     int SetIntrinsicKey(const QString& passphrase);
 

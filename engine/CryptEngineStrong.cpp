@@ -23,7 +23,7 @@ int CryptEngine::StrongKeyFor(const QString& name, const StrongKey::Params& para
 {
     const int index = findSlot(name);
     if (index < 0) {
-        ShowEngineError(MsgA(410));
+        ShowEngineError(MsgA(Msg::KeyNotDerived));
         return Result::Failed;
     }
     KeySlot& s = m_slots[static_cast<std::size_t>(index)];
@@ -43,9 +43,10 @@ int CryptEngine::StrongKeyFor(const QString& name, const StrongKey::Params& para
         [&] { made = StrongKey::DeriveShared(password.data(), passwordLength, params, &derived.key); });
     if (!made) {
         SecureWipe(password.data(), password.size());
-        ShowEngineError(MsgA(410) + Tr("\n(Argon2id: %1 MiB, %2)", "\n（Argon2id: %1 MiB, %2）")
-                                        .arg(params.memLimit >> 20)
-                                        .arg(params.opsLimit));
+        ShowEngineError(MsgA(Msg::KeyNotDerived) +
+                        Tr("\n(Argon2id: %1 MiB, %2)", "\n（Argon2id: %1 MiB, %2）")
+                            .arg(params.memLimit >> 20)
+                            .arg(params.opsLimit));
         return Result::Failed;
     }
     *key = derived.key;

@@ -81,24 +81,24 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
     }
     const off_t end = ::lseek(m_source, 0, SEEK_END);
     if (end < 0) {
-        ShowEngineError(MsgA(369) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::DecryptSeekEndFailed) + ErrnoText(errno));
         return Result::ReadError;
     }
     // Failures of the content rather than of a read are Failed, so that no error number left
     // over from an earlier call is shown as their cause.
     if (end == 0) {
-        ShowEngineError(MsgA(371));
+        ShowEngineError(MsgA(Msg::ContainerEmpty));
         return Result::Failed;
     }
     if (::lseek(m_source, 0, SEEK_SET) < 0) {
-        ShowEngineError(MsgA(372) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::DecryptSeekStartFailed) + ErrnoText(errno));
         return Result::ReadError;
     }
     QByteArray image(ContainerFormat::HeaderSize, '\0');
     const qint64 headerRead =
         ReadUpTo(m_source, reinterpret_cast<unsigned char*>(image.data()), image.size());
     if (headerRead != image.size()) {
-        ShowEngineError(MsgA(373));
+        ShowEngineError(MsgA(Msg::HeaderDamaged));
         return headerRead < 0 ? Result::ReadError : Result::Failed;
     }
     if (m_engine.BeginChain(Direction::Decipher, CryptEngine::IntrinsicSlotName) != 0 ||
@@ -113,15 +113,15 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
     QByteArray check = header.passwordCheck;
     if (m_engine.BeginChain(Direction::Decipher, slot) != 0 ||
         m_engine.ContinueChain(Direction::Decipher, check.data(), check.size()) != 0) {
-        ShowEngineError(MsgA(374));
+        ShowEngineError(MsgA(Msg::PasswordCheckNotDecrypted));
         return Result::Failed;
     }
-    if (check != ContainerFormat::PasswordCheckPlain(MsgB(7))) {
-        ShowMessage(MsgA(375), MessageStyle::warning());
+    if (check != ContainerFormat::PasswordCheckPlain(MsgB(FixedText::PasswordCheckText))) {
+        ShowMessage(MsgA(Msg::DecryptWrongPassword), MessageStyle::warning());
         return Result::Failed;
     }
     if (ContainerFormat::IsNewerFormat(header.version)) {
-        ShowEngineError(MsgA(424));
+        ShowEngineError(MsgA(Msg::NewerFormatFile));
         return Result::Failed;
     }
     const int nameBlockLength = header.nameBlockLength;
@@ -129,14 +129,14 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
                                  ? ReadUpTo(m_source, m_input.get(), nameBlockLength)
                                  : 0;
     if (blockRead != nameBlockLength) {
-        ShowEngineError(MsgA(376));
+        ShowEngineError(MsgA(Msg::NameBlockUnreadable));
         return blockRead < 0 ? Result::ReadError : Result::Failed;
     }
     if (m_engine.BeginChain(Direction::Decipher, slot) != 0) {
         return Result::Failed;
     }
     if (header.plainSize < 0) {
-        ShowEngineError(MsgA(377) + Tr(" (%1)", "（%1）").arg(header.plainSize));
+        ShowEngineError(MsgA(Msg::DecryptedSizeWrong) + Tr(" (%1)", "（%1）").arg(header.plainSize));
         return Result::Failed;
     }
     m_expected = header.plainSize;
@@ -145,7 +145,8 @@ int DecryptStreamRun::run(const QString& slot, qint64* produced)
         return rc;
     }
     if (m_produced != header.plainSize) {
-        ShowEngineError(MsgA(377) + Tr(" (%1, %2)", "（%1,%2）").arg(header.plainSize).arg(m_produced));
+        ShowEngineError(MsgA(Msg::DecryptedSizeWrong) +
+                        Tr(" (%1, %2)", "（%1,%2）").arg(header.plainSize).arg(m_produced));
         return Result::Failed;
     }
     *produced = m_produced;
@@ -156,7 +157,8 @@ int DecryptStreamRun::emitOutput(qint64 length)
 {
     // A body that inflates past the recorded size is refused before the excess is written.
     if (length > m_expected - m_produced) {
-        ShowEngineError(MsgA(377) + Tr(" (%1, >%2)", "（%1,>%2）").arg(m_expected).arg(m_produced + length));
+        ShowEngineError(MsgA(Msg::DecryptedSizeWrong) +
+                        Tr(" (%1, >%2)", "（%1,>%2）").arg(m_expected).arg(m_produced + length));
         return Result::Failed;
     }
     if (!m_verifyOnly && !WriteAll(m_target, m_output.get(), length)) {
@@ -180,7 +182,7 @@ int DecryptStreamRun::emitOutput(qint64 length)
 int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QString& slot, qint64* produced)
 {
     const auto damaged = [](const char* detail) {
-        ShowEngineError(MsgA(373) + Tr("\n(%1)", "\n（%1）").arg(QLatin1String(detail)));
+        ShowEngineError(MsgA(Msg::HeaderDamaged) + Tr("\n(%1)", "\n（%1）").arg(QLatin1String(detail)));
         return Result::Failed;
     };
     StrongFormat::Header header;
@@ -197,14 +199,14 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
         ~Wipe() { SecureWipe(key.data(), key.size()); }
     } wipe{key};
     if (StrongFormat::KeyCheckOf(key) != header.keyCheck) {
-        ShowMessage(MsgA(375), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::DecryptWrongPassword), MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray sealed(header.metadataLength, '\0');
     const qint64 metaRead =
         ReadUpTo(m_source, reinterpret_cast<unsigned char*>(sealed.data()), sealed.size());
     if (metaRead != sealed.size()) {
-        ShowEngineError(MsgA(376));
+        ShowEngineError(MsgA(Msg::NameBlockUnreadable));
         return metaRead < 0 ? Result::ReadError : Result::Failed;
     }
     QByteArray plain;
@@ -237,11 +239,11 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
         case ChunkReadAhead::Status::CutInside:
             return damaged("the body ends inside a chunk");
         case ChunkReadAhead::Status::ReadFailed:
-            ShowEngineError(MsgA(382));
+            ShowEngineError(MsgA(Msg::BodyLengthWrong));
             errno = chunk.error;
             return int(Result::ReadError);
         case ChunkReadAhead::Status::ShortRead:
-            ShowEngineError(MsgA(382));
+            ShowEngineError(MsgA(Msg::BodyLengthWrong));
             return int(Result::Failed);
         case ChunkReadAhead::Status::Truncated:
             return damaged("the body was cut short: its final chunk is missing");
@@ -250,7 +252,7 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
         case ChunkReadAhead::Status::Forged:
             break;
         }
-        ShowEngineError(MsgA(373) +
+        ShowEngineError(MsgA(Msg::HeaderDamaged) +
                         Tr("\n(authentication of chunk %1 failed)", "\n（authentication of chunk %1 failed）")
                             .arg(chunk.number));
         return int(Result::Failed);
@@ -259,12 +261,13 @@ int DecryptStreamRun::runStrong(const QByteArray& image, qint64 end, const QStri
         return rc;
     }
     if (m_produced != header.plainSize) {
-        ShowEngineError(MsgA(377) + Tr(" (%1, %2)", "（%1,%2）").arg(header.plainSize).arg(m_produced));
+        ShowEngineError(MsgA(Msg::DecryptedSizeWrong) +
+                        Tr(" (%1, %2)", "（%1,%2）").arg(header.plainSize).arg(m_produced));
         return Result::Failed;
     }
     if (m_crypt.m_lastChunk.tail != metadata.tail.left(m_crypt.m_lastChunk.tail.size()) ||
         m_crypt.m_lastChunk.tail.size() != qMin<qint64>(m_produced, StrongFormat::TailSize)) {
-        ShowEngineError(MsgA(377));
+        ShowEngineError(MsgA(Msg::DecryptedSizeWrong));
         return Result::Failed;
     }
     *produced = m_produced;
@@ -285,23 +288,23 @@ int DecryptStreamRun::inflateBody(qint64 bodySize, int fillCount)
             return int(Result::ReadError);
         }
         if (got % 16 != 0) {
-            ShowEngineError(MsgA(382));
+            ShowEngineError(MsgA(Msg::BodyLengthWrong));
             return -1;
         }
         m_bodyRead += got;
         if (got == 0 || m_bodyRead > m_bodySize) {
             // The stream has not ended but the body has.
-            ShowEngineError(MsgA(379) + QStringLiteral("unexpected end of data"));
+            ShowEngineError(MsgA(Msg::InflateFailed) + QStringLiteral("unexpected end of data"));
             return -1;
         }
         if (m_engine.ContinueChain(Direction::Decipher, m_input.get(), got) != 0) {
-            ShowEngineError(MsgA(383));
+            ShowEngineError(MsgA(Msg::BodyNotDecrypted));
             return -1;
         }
         if (m_bodyRead == m_bodySize) {
             // The read that reached the end holds the filled last chunk.
             if (fillCount < 0 || fillCount > 15 || fillCount > got) {
-                ShowEngineError(MsgA(382));
+                ShowEngineError(MsgA(Msg::BodyLengthWrong));
                 return -1;
             }
             got -= fillCount;
@@ -316,7 +319,7 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
-        ShowEngineError(MsgA(378) + ZlibText(z.msg));
+        ShowEngineError(MsgA(Msg::InflateNotStarted) + ZlibText(z.msg));
         return Result::Failed;
     }
     auto fail = [&z](int rc) {
@@ -342,7 +345,7 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
             }
             if (length == 0 && m_bodyRead == m_bodySize) {
                 // The stream has not ended but the body has.
-                ShowEngineError(MsgA(379) + QStringLiteral("unexpected end of data"));
+                ShowEngineError(MsgA(Msg::InflateFailed) + QStringLiteral("unexpected end of data"));
                 return fail(-1);
             }
             bodyLeft = m_bodyRead < m_bodySize;
@@ -351,7 +354,7 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
         }
         const int rc = inflate(&z, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_in == 0)) {
-            ShowEngineError(MsgA(379) + ZlibText(z.msg));
+            ShowEngineError(MsgA(Msg::InflateFailed) + ZlibText(z.msg));
             return fail(-1);
         }
         if (z.avail_out == 0) {
@@ -372,14 +375,15 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
         }
     }
     if (inflateEnd(&z) != Z_OK) {
-        ShowEngineError(MsgA(380) + ZlibText(z.msg));
+        ShowEngineError(MsgA(Msg::InflateNotFinished) + ZlibText(z.msg));
         return Result::Failed;
     }
     // Whatever followed the end of the stream in the last piece was never inflated, and the body
     // must have been read to its end.
     const qint64 unread = qint64(z.avail_in);
     if (bodyLeft || unread > 0) {
-        ShowEngineError(MsgA(381) + Tr(" (%1, %2)", "（%1,%2）").arg(m_bodySize).arg(m_bodyRead - unread));
+        ShowEngineError(MsgA(Msg::RecordedSizeWrong) +
+                        Tr(" (%1, %2)", "（%1,%2）").arg(m_bodySize).arg(m_bodyRead - unread));
         return Result::Failed;
     }
     return 0;

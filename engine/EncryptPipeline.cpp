@@ -78,7 +78,7 @@ private:
     bool compressesInParallel(qint64 plainSize) const;
     // Hands the check that followed the writer to the verification after the write.
     void recordFollowedBody(bool matched, qint64 plainSize);
-    int encipherField(QByteArray* field, const QString& slot, int failureMessage);
+    int encipherField(QByteArray* field, const QString& slot, Msg failureMessage);
     int compressBody(qint64 plainSize);
     int compressSerially(qint64 plainSize);
     int compressInParallel(qint64 plainSize, int workers);
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<BodySealer> m_sealer;     // the strong format's body
 };
 
-int EncryptStreamRun::encipherField(QByteArray* field, const QString& slot, int failureMessage)
+int EncryptStreamRun::encipherField(QByteArray* field, const QString& slot, Msg failureMessage)
 {
     if (m_engine.BeginChain(Direction::Encipher, slot) != 0 ||
         m_engine.ContinueChain(Direction::Encipher, field->data(), field->size()) != 0) {
@@ -127,7 +127,7 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
 
     const off_t end = ::lseek(m_source, 0, SEEK_END);
     if (end < 0) {
-        ShowEngineError(MsgA(352) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::EncryptSeekEndFailed) + ErrnoText(errno));
         return Result::ReadError;
     }
     const qint64 plainSize = end;
@@ -143,11 +143,11 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
 
     QByteArray nameBlock = ContainerFormat::BuildNameBlock(plainName);
     if (nameBlock.isEmpty()) {
-        ShowEngineError(MsgA(357));
+        ShowEngineError(MsgA(Msg::NameBlockNotEncrypted));
         return Result::Failed;
     }
     ContainerFormat::Header header;
-    header.signature = ContainerFormat::SignatureOf(MsgB(6));
+    header.signature = ContainerFormat::SignatureOf(MsgB(FixedText::ContainerSignature));
     header.version = ContainerFormat::FormatVersion;
     header.hint = hint;
     header.plainSize = plainSize;
@@ -155,9 +155,11 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
     header.tailCheck = ContainerFormat::TailCheckPlain(tail);
     header.times = ContainerFormat::TimesPlain(
         ContainerFormat::EncryptionTimeValue(QDateTime::currentDateTime()), modified);
-    header.passwordCheck = ContainerFormat::PasswordCheckPlain(MsgB(7));
-    if (encipherField(&header.tailCheck, slot, 354) || encipherField(&header.times, slot, 355) ||
-        encipherField(&header.passwordCheck, slot, 356) || encipherField(&nameBlock, slot, 357)) {
+    header.passwordCheck = ContainerFormat::PasswordCheckPlain(MsgB(FixedText::PasswordCheckText));
+    if (encipherField(&header.tailCheck, slot, Msg::TailCheckNotEncrypted) ||
+        encipherField(&header.times, slot, Msg::TimesNotEncrypted) ||
+        encipherField(&header.passwordCheck, slot, Msg::PasswordCheckNotEncrypted) ||
+        encipherField(&nameBlock, slot, Msg::NameBlockNotEncrypted)) {
         return Result::Failed;
     }
 
@@ -170,7 +172,7 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
         return Result::Failed;
     }
     if (::lseek(m_source, 0, SEEK_SET) < 0) {
-        ShowEngineError(MsgA(358) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::EncryptSeekStartFailed) + ErrnoText(errno));
         return Result::ReadError;
     }
     m_bodyOffset = ContainerFormat::HeaderSize + nameBlock.size();
@@ -185,11 +187,11 @@ int EncryptStreamRun::run(const QString& plainName, const QString& slot, qint64*
         return Result::WriteError;
     }
     if (::lseek(m_target, 0, SEEK_SET) < 0) {
-        ShowEngineError(MsgA(359) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::ContainerSeekStartFailed) + ErrnoText(errno));
         return Result::WriteError;
     }
     if (!WriteAll(m_target, image.constData(), image.size())) {
-        ShowEngineError(MsgA(360) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::HeaderNotWritten) + ErrnoText(errno));
         return Result::WriteError;
     }
     *written = ContainerFormat::HeaderSize + nameBlock.size() + m_bodyBytes;
@@ -200,7 +202,7 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
                                 const QString& plainName, const Source& source, qint64* written)
 {
     if (plainName.isEmpty() || plainName.size() > ContainerFormat::MaxFileNameLength) {
-        ShowEngineError(MsgA(357));
+        ShowEngineError(MsgA(Msg::NameBlockNotEncrypted));
         return Result::Failed;
     }
     StrongKey::HeldKey held;
@@ -210,7 +212,7 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
     }
     m_sealer = std::make_unique<BodySealer>(key, ChunkSize);
     StrongFormat::Header header;
-    header.signature = ContainerFormat::SignatureOf(MsgB(6));
+    header.signature = ContainerFormat::SignatureOf(MsgB(FixedText::ContainerSignature));
     header.hint = hint;
     header.plainSize = source.plainSize;
     header.metadataLength = qint16(StrongFormat::MetadataLength(int(plainName.size())));
@@ -232,11 +234,11 @@ int EncryptStreamRun::runStrong(const StrongKey::Params& params, const QString& 
     }
     if (!WriteAll(m_target, image.constData(), image.size()) ||
         !WriteAll(m_target, sealedMetadata.constData(), sealedMetadata.size())) {
-        ShowEngineError(MsgA(360) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::HeaderNotWritten) + ErrnoText(errno));
         return Result::WriteError;
     }
     if (::lseek(m_source, 0, SEEK_SET) < 0) {
-        ShowEngineError(MsgA(358) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::EncryptSeekStartFailed) + ErrnoText(errno));
         return Result::ReadError;
     }
     m_bodyOffset = ContainerFormat::HeaderSize + sealedMetadata.size();
@@ -355,7 +357,7 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
 {
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
-        ShowEngineError(MsgA(363) + ZlibText(z.msg));
+        ShowEngineError(MsgA(Msg::DeflateNotStarted) + ZlibText(z.msg));
         return Result::Failed;
     }
     auto fail = [&z](int rc) {
@@ -387,7 +389,7 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
             break;
         }
         if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            ShowEngineError(MsgA(364) + ZlibText(z.msg));
+            ShowEngineError(MsgA(Msg::DeflateFailed) + ZlibText(z.msg));
             return fail(Result::Failed);
         }
         if (services.CancelRequested()) {
@@ -408,7 +410,7 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
         }
     }
     if (deflateEnd(&z) != Z_OK) {
-        ShowEngineError(MsgA(365) + ZlibText(z.msg));
+        ShowEngineError(MsgA(Msg::DeflateNotFinished) + ZlibText(z.msg));
         return Result::Failed;
     }
     return finishBody(bytesRead, plainSize);
@@ -419,7 +421,8 @@ int EncryptStreamRun::finishBody(qint64 bytesRead, qint64 plainSize)
 {
     m_crypt.reportProgress(bytesRead, plainSize);
     if (bytesRead != plainSize) {
-        ShowEngineError(MsgA(366) + Tr(" (%1, %2)", "（%1,%2）").arg(plainSize).arg(bytesRead));
+        ShowEngineError(MsgA(Msg::SourceChangedWhileEncrypting) +
+                        Tr(" (%1, %2)", "（%1,%2）").arg(plainSize).arg(bytesRead));
         return Result::Failed;
     }
     return 0;
@@ -436,7 +439,7 @@ int EncryptStreamRun::writeChunk(unsigned char* chunk, int length)
     m_fillCount = padded - length;
     std::memset(chunk + length, ContainerFormat::FillByte, size_t(m_fillCount));
     if (m_engine.ContinueChain(Direction::Encipher, chunk, m_enciphered.get(), padded) != 0) {
-        ShowEngineError(MsgA(367));
+        ShowEngineError(MsgA(Msg::BodyNotEncrypted));
         return Result::Failed;
     }
     if (!WriteAll(m_target, m_enciphered.get(), padded)) {

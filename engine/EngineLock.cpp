@@ -5,7 +5,7 @@
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 
-EngineLock::EngineLock(CryptEngine& engine, int busyMessage) : m_engine(engine)
+EngineLock::EngineLock(CryptEngine& engine, Msg busyMessage) : m_engine(engine)
 {
     for (int wait = 1; m_engine.isEngineBusy(); ++wait) {
         if (wait == MaxWaits) {

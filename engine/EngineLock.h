@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 class CryptEngine;
 
 // Holds the engine's busy flag for the lifetime of an outer engine operation.
@@ -13,7 +15,7 @@ public:
     static constexpr int MaxWaits = 100;
     static constexpr int WaitMilliseconds = 20;
 
-    EngineLock(CryptEngine& engine, int busyMessage);
+    EngineLock(CryptEngine& engine, Msg busyMessage);
     ~EngineLock();
     EngineLock(const EngineLock&) = delete;
     EngineLock& operator=(const EngineLock&) = delete;

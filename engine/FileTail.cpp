@@ -13,12 +13,12 @@ int ReadFileTail(int fd, qint64 size, QByteArray* tail)
 {
     const qint64 want = size >= 16 ? 16 : size;
     if (::lseek(fd, size - want, SEEK_SET) < 0) {
-        ShowEngineError(MsgA(361) + ErrnoText(errno));
+        ShowEngineError(MsgA(Msg::TailSeekFailed) + ErrnoText(errno));
         return Result::ReadError;
     }
     QByteArray bytes(16, '\0');
     if (ReadUpTo(fd, bytes.data(), want) != want) {
-        ShowEngineError(MsgA(362));
+        ShowEngineError(MsgA(Msg::TailNotRead));
         return Result::ReadError;
     }
     *tail = bytes;

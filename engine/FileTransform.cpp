@@ -97,18 +97,18 @@ bool ContainerCrypt::RemoveLeftoverPartial(const QString& partial)
 bool ContainerCrypt::CreatePartialOutput(const QString& target, QString* partial, PosixFile* out)
 {
     if (QFile::encodeName(FileNamePart(target)).size() > NAME_MAX) {
-        ShowMessage(MsgA(340) + QStringLiteral("%1 bytes at most: ").arg(NAME_MAX) + target,
+        ShowMessage(MsgA(Msg::OutputNotCreated) + QStringLiteral("%1 bytes at most: ").arg(NAME_MAX) + target,
                     MessageStyle::warning());
         return false;
     }
     *partial = PartialPathFor(target);
     if (!RemoveLeftoverPartial(*partial)) {
-        ShowEngineError(MsgA(340) + ErrnoDetail(EBUSY, *partial));
+        ShowEngineError(MsgA(Msg::OutputNotCreated) + ErrnoDetail(EBUSY, *partial));
         return false;
     }
     // A plain copy for its content, a container for the name and size it tells: the user's alone.
     if (!out->createExclusive(*partial, PrivateFileMode)) {
-        ShowEngineError(MsgA(340) + ErrnoDetail(out->error(), target));
+        ShowEngineError(MsgA(Msg::OutputNotCreated) + ErrnoDetail(out->error(), target));
         return false;
     }
     return true;
@@ -159,7 +159,7 @@ int ContainerCrypt::checkFreeSpace(const QString& target, qint64 needed)
     }
     const bool working = !m_workingFolder.isEmpty() &&
                          (PathIsInside(target, m_workingFolder) || PathIsInside(m_workingFolder, target));
-    ShowEngineError(MsgA(working ? 310 : 311));
+    ShowEngineError(MsgA(working ? Msg::NoSpaceInWorkingFolder : Msg::NoSpaceAtDestination));
     return Result::Failed;
 }
 
@@ -171,9 +171,9 @@ int ContainerCrypt::EncryptIntoFolder(const QString& source, const QString& cont
     }
     const int rc = TransformFile(Direction::Encrypt, source, container, slot);
     if (rc == Result::Cancelled) {
-        ShowMessage(MsgA(334), MessageStyle::information());
+        ShowMessage(MsgA(Msg::EngineStopped), MessageStyle::information());
     } else if (rc != 0) {
-        ShowEngineError(MsgA(335) + source);
+        ShowEngineError(MsgA(Msg::EncryptFailed) + source);
     }
     return rc;
 }
@@ -181,7 +181,8 @@ int ContainerCrypt::EncryptIntoFolder(const QString& source, const QString& cont
 int ContainerCrypt::DecryptToFile(const QString& container, const QString& target, const QString& slot)
 {
     if (target.size() > TargetPathLimit) {
-        ShowMessage(MsgA(468) + QString::number(TargetPathLimit) + MsgA(469) + QLatin1Char('\n') + target,
+        ShowMessage(MsgA(Msg::FilePathTooLongBefore) + QString::number(TargetPathLimit) +
+                        MsgA(Msg::FilePathTooLongAfter) + QLatin1Char('\n') + target,
                     MessageStyle::warning());
         return Result::Failed;
     }
@@ -199,9 +200,9 @@ int ContainerCrypt::DecryptToFile(const QString& container, const QString& targe
     }
     const int rc = TransformFile(Direction::Decrypt, container, target, slot);
     if (rc == Result::Cancelled) {
-        ShowMessage(MsgA(334), MessageStyle::information());
+        ShowMessage(MsgA(Msg::EngineStopped), MessageStyle::information());
     } else if (rc != 0) {
-        ShowEngineError(MsgA(336) + container);
+        ShowEngineError(MsgA(Msg::DecryptFailed) + container);
     }
     return rc;
 }
@@ -212,7 +213,7 @@ int ContainerCrypt::TransformFile(Direction direction, const QString& source, co
     const bool encrypt = direction == Direction::Encrypt;
     PosixFile in;
     if (!in.openForReading(source)) {
-        ShowEngineError(MsgA(339) + ErrnoDetail(in.error(), source));
+        ShowEngineError(MsgA(Msg::SourceNotOpened) + ErrnoDetail(in.error(), source));
         return Result::Failed;
     }
     // The output is written beside the target and renamed over it once it is known to be good.
@@ -225,7 +226,7 @@ int ContainerCrypt::TransformFile(Direction direction, const QString& source, co
     qint64 count = 0;
     int rc = 0;
     {
-        EngineLock lock(m_engine, encrypt ? 351 : 368);
+        EngineLock lock(m_engine, encrypt ? Msg::EncryptEngineBusy : Msg::DecryptEngineBusy);
         m_followedBody = FollowedBody::NotFollowed;
         if (!lock.acquired()) {
             rc = -1;
@@ -237,35 +238,36 @@ int ContainerCrypt::TransformFile(Direction direction, const QString& source, co
     }
     const int streamError = errno;
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(341) + ErrnoDetail(streamError, source));
+        ShowEngineError(MsgA(Msg::ReadError) + ErrnoDetail(streamError, source));
     } else if (rc == Result::WriteError) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(streamError, target));
+        ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(streamError, target));
     }
     // A container that replaces a file keeps the permissions the user gave that file.
     if (rc == 0 && ((encrypt && !out.takePermissionsOf(target)) || !out.sync())) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(out.error(), target));
+        ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(out.error(), target));
         rc = Result::WriteError;
     }
     in.close();
     if (!out.close() && rc == 0) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(out.error(), target));
+        ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(out.error(), target));
         rc = Result::WriteError;
     }
 
     if (rc == 0) {
         qint64 actual = 0;
         if (FileExists(source) != 0) {
-            ShowEngineError(MsgA(343) + source);
+            ShowEngineError(MsgA(Msg::SourceVanished) + source);
             rc = -1;
         } else if (FileExists(partial) != 0) {
-            ShowEngineError(MsgA(344) + target);
+            ShowEngineError(MsgA(Msg::OutputMissing) + target);
             rc = -1;
         } else if (FileSize(partial, &actual) != 0) {
-            ShowEngineError(MsgA(345) + target);
+            ShowEngineError(MsgA(Msg::OutputSizeUnreadable) + target);
             rc = -1;
         } else if (actual != count) {
-            ShowEngineError(MsgA(346) + Tr(" (%1: %2)", "（%1：%2）").arg(count).arg(actual) +
-                            QStringLiteral("\n\n") + target);
+            ShowEngineError(MsgA(Msg::OutputSizeWrong) +
+                            Tr(" (%1: %2)", "（%1：%2）").arg(count).arg(actual) + QStringLiteral("\n\n") +
+                            target);
             rc = -1;
         } else if (encrypt) {
             rc = verifyWrittenContainer(source, partial, slot) == 0 ? 0 : -1;
@@ -277,14 +279,14 @@ int ContainerCrypt::TransformFile(Direction direction, const QString& source, co
     if (rc == 0) {
         const bool replace = m_replaceTargets || encrypt;
         if (const int error = placeOutput(partial, target, replace)) {
-            ShowEngineError(MsgA(340) + ErrnoDetail(error, target));
+            ShowEngineError(MsgA(Msg::OutputNotCreated) + ErrnoDetail(error, target));
             rc = -1;
         }
     }
     if (rc != 0) {
         QString error;
         if (!removeIfPresent(partial, &error)) {
-            ShowEngineError(MsgA(347) + error + QLatin1Char('\n') + partial);
+            ShowEngineError(MsgA(Msg::FailedOutputNotDeleted) + error + QLatin1Char('\n') + partial);
         }
     }
     return rc;
@@ -294,41 +296,41 @@ int ContainerCrypt::VerifyEncryptedCopy(const QString& source, const QString& co
 {
     PosixFile in;
     if (!in.openForReading(container)) {
-        ShowEngineError(MsgA(425) + ErrnoDetail(in.error(), container));
+        ShowEngineError(MsgA(Msg::VerifyContainerNotOpened) + ErrnoDetail(in.error(), container));
         return Result::Failed;
     }
     m_lastChunk = LastChunkRecord{};
     qint64 produced = 0;
     int rc = -1;
     {
-        EngineLock lock(m_engine, 368);
+        EngineLock lock(m_engine, Msg::DecryptEngineBusy);
         if (lock.acquired()) {
             rc = decryptStream(in.fd(), -1, slot, true, &produced);
         }
     }
     in.close();
     if (rc != 0) {
-        ShowEngineError(MsgA(426) + QStringLiteral("\n\n") + container);
+        ShowEngineError(MsgA(Msg::VerifyContainerNotDecrypted) + QStringLiteral("\n\n") + container);
         return Result::Failed;
     }
     PosixFile plain;
     if (!plain.openForReading(source)) {
-        ShowEngineError(MsgA(427) + ErrnoDetail(plain.error(), source));
+        ShowEngineError(MsgA(Msg::VerifySourceNotOpened) + ErrnoDetail(plain.error(), source));
         return Result::Failed;
     }
     if (!plain.seek(m_lastChunk.offset)) {
-        ShowEngineError(MsgA(428) + ErrnoDetail(plain.error(), source));
+        ShowEngineError(MsgA(Msg::VerifySourceSeekFailed) + ErrnoDetail(plain.error(), source));
         return Result::Failed;
     }
     QByteArray bytes(ChunkSize, Qt::Uninitialized);
     const qint64 read = plain.readFull(bytes.data(), ChunkSize);
     if (read != m_lastChunk.bytes.size()) {
-        ShowEngineError(MsgA(429) + source);
+        ShowEngineError(MsgA(Msg::VerifySizeDiffers) + source);
         return Result::Failed;
     }
     bytes.truncate(read);
     if (bytes != m_lastChunk.bytes) {
-        ShowEngineError(MsgA(430) + source);
+        ShowEngineError(MsgA(Msg::VerifyContentsDiffer) + source);
         return Result::Failed;
     }
     return 0;
@@ -338,21 +340,21 @@ int ContainerCrypt::VerifyContainer(const QString& container, const QString& slo
 {
     PosixFile in;
     if (!in.openForReading(container)) {
-        ShowEngineError(MsgA(339) + ErrnoDetail(in.error(), container));
+        ShowEngineError(MsgA(Msg::SourceNotOpened) + ErrnoDetail(in.error(), container));
         return Result::Failed;
     }
     m_lastChunk = LastChunkRecord{};
     qint64 produced = 0;
     int rc = Result::Failed;
     {
-        EngineLock lock(m_engine, 368);
+        EngineLock lock(m_engine, Msg::DecryptEngineBusy);
         if (lock.acquired()) {
             rc = decryptStream(in.fd(), -1, slot, true, &produced);
         }
     }
     const int readError = errno;
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(341) + ErrnoDetail(readError, container));
+        ShowEngineError(MsgA(Msg::ReadError) + ErrnoDetail(readError, container));
     }
     if (rc != 0) {
         return rc;
@@ -363,12 +365,12 @@ int ContainerCrypt::VerifyContainer(const QString& container, const QString& slo
         return Result::Failed;
     }
     if (!info.keyMatched) {
-        ShowEngineError(MsgA(376));
+        ShowEngineError(MsgA(Msg::NameBlockUnreadable));
         return Result::Failed;
     }
     const QByteArray tail = ContainerFormat::TailCheckPlain(m_lastChunk.tail).left(16);
     if (info.plainSize != produced || tail != info.header.mid(ContainerFormat::Offset::TailCheck, 16)) {
-        ShowEngineError(MsgA(441) + container);
+        ShowEngineError(MsgA(Msg::VerifyPlainContentsDiffer) + container);
         return Result::Failed;
     }
     *plainSize = produced;
@@ -386,7 +388,7 @@ int ContainerCrypt::verifyWrittenContainer(const QString& source, const QString&
         info.keyMatched && info.plainSize == m_followedPlainSize && info.fillCount == m_followedFillCount) {
         return Result::Ok;
     }
-    ShowEngineError(MsgA(426) + QStringLiteral("\n\n") + container);
+    ShowEngineError(MsgA(Msg::VerifyContainerNotDecrypted) + QStringLiteral("\n\n") + container);
     return Result::Failed;
 }
 
@@ -398,12 +400,12 @@ int ContainerCrypt::VerifyDecryptedCopy(const QString& container, const QString&
     }
     PosixFile file;
     if (!file.openForReading(plain)) {
-        ShowEngineError(MsgA(437) + ErrnoDetail(file.error(), plain));
+        ShowEngineError(MsgA(Msg::VerifyPlainNotOpened) + ErrnoDetail(file.error(), plain));
         return Result::Failed;
     }
     const qint64 size = file.seekToEnd();
     if (size < 0) {
-        ShowEngineError(MsgA(438) + ErrnoDetail(file.error(), plain));
+        ShowEngineError(MsgA(Msg::VerifyPlainSeekEndFailed) + ErrnoDetail(file.error(), plain));
         return Result::Failed;
     }
     QByteArray tail;
@@ -412,11 +414,11 @@ int ContainerCrypt::VerifyDecryptedCopy(const QString& container, const QString&
     }
     const QString shownPath = DirectoryPart(container) + QLatin1Char('/') + info.plainName;
     if (!info.keyMatched || size != info.plainSize) {
-        ShowEngineError(MsgA(440) + shownPath);
+        ShowEngineError(MsgA(Msg::VerifyPlainSizeDiffers) + shownPath);
         return Result::Failed;
     }
     if (tail != info.header.mid(ContainerFormat::Offset::TailCheck, 16)) {
-        ShowEngineError(MsgA(441) + shownPath);
+        ShowEngineError(MsgA(Msg::VerifyPlainContentsDiffer) + shownPath);
         return Result::Failed;
     }
     return 0;
@@ -433,10 +435,10 @@ int ContainerCrypt::RestoreModifiedTime(const QString& container, const QString&
         return 0; // no time a file can have: the output keeps the time it was written
     }
     if (!info.keyMatched) {
-        text = MsgA(628);
+        text = MsgA(Msg::FileStateNotReadable);
     } else if (SetModifiedTime(plain, QDateTime::fromSecsSinceEpoch(info.modificationTime), &text) == 0) {
         return 0;
     }
-    ShowEngineError(MsgA(629) + text + QStringLiteral("\n\n") + plain);
+    ShowEngineError(MsgA(Msg::DecryptedTimeNotSet) + text + QStringLiteral("\n\n") + plain);
     return Result::Failed;
 }

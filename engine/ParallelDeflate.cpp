@@ -234,7 +234,7 @@ int ParallelDeflate::run(int source, DeflateSink& sink, qint64* consumed)
         Block& block = at(written);
         pool.queue().waitFor(block);
         if (block.failed) {
-            ShowEngineError(MsgA(364) + ZlibText(block.error));
+            ShowEngineError(MsgA(Msg::DeflateFailed) + ZlibText(block.error));
             return Result::Failed;
         }
         adler = adler32_combine(adler, block.adler, block.inputLength);

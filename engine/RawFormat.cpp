@@ -28,7 +28,7 @@ using Direction = CryptEngine::Direction;
 // Runs the whole of `in` through one chain into `partial`; 0, -1, -7 or -8.
 int runChain(CryptEngine& engine, Direction direction, PosixFile& in, PosixFile& out, const QString& slot)
 {
-    EngineLock lock(engine, direction == Direction::Encipher ? 403 : 406);
+    EngineLock lock(engine, direction == Direction::Encipher ? Msg::EncipherBusy : Msg::DecipherBusy);
     if (!lock.acquired() || engine.BeginChain(direction, slot) != 0) {
         return Result::Failed;
     }
@@ -48,7 +48,7 @@ int runChain(CryptEngine& engine, Direction direction, PosixFile& in, PosixFile&
         }
         const qint64 padded = (n + 15) / 16 * 16;
         if (padded != n && direction == Direction::Decipher) {
-            ShowEngineError(MsgA(407));
+            ShowEngineError(MsgA(Msg::DecipherLengthWrong));
             rc = -1;
             break;
         }
@@ -75,7 +75,7 @@ int transformRaw(CryptEngine& engine, Direction direction, const QString& source
 {
     PosixFile in;
     if (!in.openForReading(source)) {
-        ShowEngineError(MsgA(339) + ErrnoDetail(in.error(), source));
+        ShowEngineError(MsgA(Msg::SourceNotOpened) + ErrnoDetail(in.error(), source));
         return Result::Failed;
     }
     QString partial;
@@ -88,14 +88,14 @@ int transformRaw(CryptEngine& engine, Direction direction, const QString& source
         rc = Result::WriteError;
     }
     if (rc == Result::ReadError) {
-        ShowEngineError(MsgA(341) + ErrnoDetail(in.error(), source));
+        ShowEngineError(MsgA(Msg::ReadError) + ErrnoDetail(in.error(), source));
     } else if (rc == Result::WriteError) {
-        ShowEngineError(MsgA(342) + ErrnoDetail(out.error(), target));
+        ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(out.error(), target));
     }
     out.close();
     if (rc == 0) {
         if (const int error = RenameInto(partial, target, replace)) {
-            ShowEngineError(MsgA(342) + ErrnoDetail(error, target));
+            ShowEngineError(MsgA(Msg::WriteError) + ErrnoDetail(error, target));
             rc = Result::WriteError;
         }
     }

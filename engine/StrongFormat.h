@@ -41,7 +41,8 @@ inline constexpr int StreamHeader = 352; // 24 bytes
 
 struct Header
 {
-    QString signature; // the first 12 code units of catalogue entry B-6, as in "001"
+    QString
+        signature; // the first 12 code units of catalogue entry FixedText::ContainerSignature, as in "001"
     QString hint;
     qint64 plainSize = 0;
     qint16 metadataLength = 0; // sealed, MAC included

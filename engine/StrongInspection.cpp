@@ -49,7 +49,7 @@ int ContainerCrypt::readStrongInfo(PosixFile& file, const QString& slot, Contain
     QByteArray sealed(header.metadataLength, '\0');
     const qint64 got = file.readFull(sealed.data(), sealed.size());
     if (got < 0) {
-        ShowEngineError(MsgA(387) + ErrnoText(file.error()));
+        ShowEngineError(MsgA(Msg::InspectNameBlockNotRead) + ErrnoText(file.error()));
         return 0;
     }
     // The key's check matched: metadata that is cut or whose seal does not hold is damage.
@@ -83,12 +83,12 @@ int ContainerCrypt::writeStrongHeader(PosixFile& in, PosixFile& out, const QByte
 {
     StrongFormat::Header header;
     if (!StrongFormat::ParseHeaderImage(image, &header)) {
-        ShowEngineError(MsgA(373));
+        ShowEngineError(MsgA(Msg::HeaderDamaged));
         return Result::Failed;
     }
     StrongKey::HeldKey key;
     if (!strongKey(header, slot, &key.bytes)) {
-        ShowMessage(MsgA(389), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::PasswordDoesNotMatchFile), MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray sealed(header.metadataLength, '\0');
@@ -97,7 +97,7 @@ int ContainerCrypt::writeStrongHeader(PosixFile& in, PosixFile& out, const QByte
     if (in.readFull(sealed.data(), sealed.size()) != sealed.size() ||
         !StrongFormat::OpenMetadata(sealed, image, header.metaNonce, key.bytes, &plain) ||
         !StrongFormat::ParseMetadataPlain(plain, &metadata)) {
-        ShowEngineError(MsgA(402));
+        ShowEngineError(MsgA(Msg::RewriteNameBlockNotRead));
         return Result::ReadError;
     }
     SecureWipe(plain);

@@ -259,38 +259,39 @@ int DialogPromptService::ShowTakeOut(const TakeOutDialogRequest& request, TakeOu
     dialog.hasFolder = request.kinds.contains(QStringLiteral("1")) ? 1 : 0;
     dialog.readOnly = request.readOnly ? 1 : 0;
     dialog.rootPath = request.root;
-    dialog.outsideDDMoveFlg = m_store ? m_store->settings().OutsideDDMoveFlg : 0;
+    dialog.moveOnDrop = m_store && m_store->settings().moveOnEncryptedTakeOutDrop;
     const int code = dialog.exec();
     result->moved = code == QDialog::Accepted && dialog.moved == 1;
     result->nothingToClean = dialog.nothingToClean == 1;
     return Result::Ok;
 }
 
-int DialogPromptService::AskTakeOutNaming(int* angoOutNameMode)
+int DialogPromptService::AskTakeOutNaming(bool* originalNames)
 {
     SettingsRecord settings = m_store ? m_store->settings() : SettingsRecord();
-    settings.AngoOutNameMode = *angoOutNameMode;
+    settings.encryptedTakeOutName =
+        *originalNames ? EncryptedTakeOutName::OriginalName : EncryptedTakeOutName::StoredName;
     EncryptedTakeOutDialog dialog(settings, m_owner);
     if (dialog.exec() != QDialog::Accepted) {
         return Result::Failed;
     }
-    *angoOutNameMode = settings.AngoOutNameMode;
+    *originalNames = settings.encryptedTakeOutName == EncryptedTakeOutName::OriginalName;
     return Result::Ok;
 }
 
 int DialogPromptService::AskTakeOutPassword(bool forMail, QString* password, QString* hint,
-                                            int* angoOutNameMode)
+                                            bool* originalNames)
 {
     TakeOutPasswordDialog dialog(m_owner);
     dialog.mode = forMail ? 5 : 3;
     dialog.store = m_store;
-    dialog.angoOutNameMode = *angoOutNameMode;
+    dialog.originalNames = *originalNames;
     if (dialog.exec() != QDialog::Accepted) {
         return Result::Failed;
     }
     *password = dialog.password;
     *hint = dialog.hint;
-    *angoOutNameMode = dialog.angoOutNameMode;
+    *originalNames = dialog.originalNames;
     SecureWipe(dialog.password);
     return Result::Ok;
 }

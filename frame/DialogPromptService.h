@@ -32,8 +32,8 @@ public:
 
     // TakeOutDialog, EncryptedTakeOutDialog and TakeOutPasswordDialog.
     int ShowTakeOut(const TakeOutDialogRequest& request, TakeOutDialogResult* result) override;
-    int AskTakeOutNaming(int* angoOutNameMode) override;
-    int AskTakeOutPassword(bool forMail, QString* password, QString* hint, int* angoOutNameMode) override;
+    int AskTakeOutNaming(bool* originalNames) override;
+    int AskTakeOutPassword(bool forMail, QString* password, QString* hint, bool* originalNames) override;
     // FirstRegistrationDialog and FirstStepsDialog.
     int AskFirstRegistration() override;
     void ShowEncryptionGuidance() override;

@@ -80,11 +80,12 @@ MainWindow::MainWindow(const QString& dataFolder, QWidget* parent)
     }
     connectPanes();
     const SettingsRecord& settings = m_store.settings();
-    resize(m_store.hadSettings() ? settings.SizeMfWidth : DefaultWidth,
-           m_store.hadSettings() ? settings.SizeMfHigh : DefaultHeight);
-    const int tree = qMax(MinimumColumn, settings.SizeTvWidth);
-    const int list = qMax(MinimumColumn, settings.SizeMfWidth - settings.SizeTvWidth - settings.SizeLv2Width);
-    m_splitter->setSizes({tree, list, qMax(MinimumColumn, settings.SizeLv2Width)});
+    resize(m_store.hadSettings() ? settings.windowWidth : DefaultWidth,
+           m_store.hadSettings() ? settings.windowHeight : DefaultHeight);
+    const int tree = qMax(MinimumColumn, settings.treePaneWidth);
+    const int list =
+        qMax(MinimumColumn, settings.windowWidth - settings.treePaneWidth - settings.decryptedPaneWidth);
+    m_splitter->setSizes({tree, list, qMax(MinimumColumn, settings.decryptedPaneWidth)});
 
     connect(&MainWindowServices::instance(), &MainWindowServices::busyChanged, this,
             &MainWindow::onBusyChanged);
@@ -121,7 +122,7 @@ int MainWindow::StartUpWork()
     m_store.areas().CleanScratchAreas(true);
     QString list;
     if (m_store.copies().ListFoldersWithDecryptedFiles(&list) != 0) {
-        ShowMessage(MsgA(143) + list, MessageStyle::information());
+        ShowMessage(MsgA(Msg::LeftoverCopiesNotice) + list, MessageStyle::information());
     }
     m_tree->FillFolderTree();
     int count = 0;
@@ -194,8 +195,8 @@ void MainWindow::buildPanes()
         // The widths the user gives the tree and the decrypted-files list are kept; the
         // contents list takes what is left.
         const QList<int> sizes = m_splitter->sizes();
-        settings().SizeTvWidth = qMax(MinimumTree, sizes.at(0));
-        settings().SizeLv2Width = qMax(MinimumDecrypted, sizes.at(2));
+        settings().treePaneWidth = qMax(MinimumTree, sizes.at(0));
+        settings().decryptedPaneWidth = qMax(MinimumDecrypted, sizes.at(2));
     });
     QList<QWidget*> order;
     for (QAbstractScrollArea* pane : panes()) {
@@ -222,9 +223,9 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     constexpr int Margin = 14;
     constexpr int MinimumContents = 100;
     const SettingsRecord& settings = m_store.settings();
-    const int tree = qMax(MinimumColumn, settings.SizeTvWidth);
-    const int contents = qMax(MinimumContents, width() - tree - settings.SizeLv2Width - Margin);
-    m_splitter->setSizes({tree, contents, qMax(MinimumColumn, settings.SizeLv2Width)});
+    const int tree = qMax(MinimumColumn, settings.treePaneWidth);
+    const int contents = qMax(MinimumContents, width() - tree - settings.decryptedPaneWidth - Margin);
+    m_splitter->setSizes({tree, contents, qMax(MinimumColumn, settings.decryptedPaneWidth)});
 }
 
 // A wheel turned over one pane while another has the focus scrolls the pane under the cursor.
@@ -282,16 +283,16 @@ void MainWindow::updateCommandStates()
     }
     const SettingsRecord& values = m_store.settings();
     if (QAction* icon = m_actions.value(Command::IconView)) {
-        icon->setChecked(values.DispMode == 0);
+        icon->setChecked(values.contentsView == ContentsViewMode::LargeIcons);
     }
     if (QAction* detail = m_actions.value(Command::DetailView)) {
-        detail->setChecked(values.DispMode == 2);
+        detail->setChecked(values.contentsView == ContentsViewMode::Details);
     }
     if (QAction* watch = m_actions.value(Command::ToggleWatch)) {
-        watch->setChecked(values.ExecProcEndWaitFlg == 0);
+        watch->setChecked(!values.watchOpenedPrograms);
     }
     if (QAction* drag = m_actions.value(Command::ToggleDragEncrypted)) {
-        drag->setChecked(values.DandDDecryFlg == 0);
+        drag->setChecked(!values.dragOutDecrypted);
     }
     if (!m_insideCommands) {
         return;
@@ -318,9 +319,9 @@ int MainWindow::runCommand(int id)
     return result;
 }
 
-int MainWindow::toggleSetting(int* field)
+int MainWindow::toggleSetting(bool* field)
 {
-    *field = *field == 0 ? 1 : 0;
+    *field = !*field;
     return Result::Ok;
 }
 
@@ -332,23 +333,26 @@ void MainWindow::routeWindowCommands()
         MainWindowServices::instance().RequestCancel();
         return Result::Ok;
     });
-    auto viewMode = [this](int mode) {
+    auto viewMode = [this](ContentsViewMode mode) {
         return [this, mode] {
-            settings().DispMode = mode;
+            settings().contentsView = mode;
             m_contents->SetContentsViewMode(mode);
             return Result::Ok;
         };
     };
-    m_router.route(Command::IconView, viewMode(0));
-    m_router.route(Command::ListView, viewMode(1));
-    m_router.route(Command::DetailView, viewMode(2));
+    m_router.route(Command::IconView, viewMode(ContentsViewMode::LargeIcons));
+    m_router.route(Command::ListView, viewMode(ContentsViewMode::List));
+    m_router.route(Command::DetailView, viewMode(ContentsViewMode::Details));
     m_router.route(Command::SwitchView, [this] {
-        settings().DispMode = settings().DispMode != 0 ? 0 : 2;
-        m_contents->SetContentsViewMode(settings().DispMode);
+        settings().contentsView = settings().contentsView != ContentsViewMode::LargeIcons
+                                      ? ContentsViewMode::LargeIcons
+                                      : ContentsViewMode::Details;
+        m_contents->SetContentsViewMode(settings().contentsView);
         return Result::Ok;
     });
-    m_router.route(Command::ToggleWatch, [this] { return toggleSetting(&settings().ExecProcEndWaitFlg); });
-    m_router.route(Command::ToggleDragEncrypted, [this] { return toggleSetting(&settings().DandDDecryFlg); });
+    m_router.route(Command::ToggleWatch, [this] { return toggleSetting(&settings().watchOpenedPrograms); });
+    m_router.route(Command::ToggleDragEncrypted,
+                   [this] { return toggleSetting(&settings().dragOutDecrypted); });
     m_router.route(Command::HomePage, [] { return OpenHomePage(AboutDialog::HomePage); });
     m_router.route(Command::About, [this] {
         AboutDialog about(this);
@@ -363,7 +367,7 @@ void MainWindow::routeWindowCommands()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (MainWindowServices::instance().IsBusy()) {
-        ShowMessage(MsgA(182), MessageStyle::information());
+        ShowMessage(MsgA(Msg::QuitWhileBusy), MessageStyle::information());
         event->ignore();
         return;
     }
@@ -372,9 +376,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Decrypted copies are still out: the user decides before anything goes.
         StillDecryptedDialog confirm(this);
         confirm.title = WindowText("終了確認");
-        confirm.text = MsgA(647);
+        confirm.text = MsgA(Msg::QuitWriteBackNotice);
         confirm.listText = list;
-        confirm.buttonText = MsgA(648);
+        confirm.buttonText = MsgA(Msg::QuitWriteBackButton);
         if (confirm.exec() != QDialog::Accepted) {
             event->ignore();
             return;
@@ -382,7 +386,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Every folder's copies are reflected back by the decrypted-files operations once they
         // are routed; a failure leaves the choice to the user.
         if (m_decryptedCommands->ReflectEveryFolder() != Result::Ok &&
-            ShowMessage(MsgA(649), MessageStyle::question(MsgButton::No)) != MsgButton::Yes) {
+            ShowMessage(MsgA(Msg::QuitWriteBackFailedQuestion), MessageStyle::question(MsgButton::No)) !=
+                MsgButton::Yes) {
             event->ignore();
             return;
         }
@@ -428,15 +433,15 @@ void MainWindow::saveOnExit()
         return;
     }
     SettingsRecord& settings = m_store.settings();
-    settings.SizeMfMax = isMaximized() ? 1 : 0;
+    settings.windowMaximized = isMaximized();
     if (!isMaximized() && isVisible()) {
-        settings.SizeMfWidth = width();
-        settings.SizeMfHigh = height();
+        settings.windowWidth = width();
+        settings.windowHeight = height();
     }
     const QList<int> sizes = m_splitter->sizes();
     if (sizes.size() == 3) {
-        settings.SizeTvWidth = qMax(MinimumTree, sizes.at(0));
-        settings.SizeLv2Width = qMax(MinimumDecrypted, sizes.at(2));
+        settings.treePaneWidth = qMax(MinimumTree, sizes.at(0));
+        settings.decryptedPaneWidth = qMax(MinimumDecrypted, sizes.at(2));
     }
     m_store.Save();
 }

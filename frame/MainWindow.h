@@ -79,7 +79,7 @@ private:
     void buildPanes();
     void routeWindowCommands();
     void connectPanes();
-    int toggleSetting(int* field);
+    int toggleSetting(bool* field);
     void onBusyChanged(bool busy);
     void busyTick();
     void idleUpdate();

@@ -170,7 +170,7 @@ void MainWindow::busyTick()
     }
     m_frame = m_frame >= BusyAnimation::FrameCount - 1 ? 1 : m_frame + 1;
     m_panes.at(2)->setPixmap(BusyAnimation::frame(m_frame));
-    text->setText(services.busyText().isEmpty() ? MsgA(638) : services.busyText());
+    text->setText(services.busyText().isEmpty() ? MsgA(Msg::Working) : services.busyText());
 }
 
 void MainWindow::idleUpdate()

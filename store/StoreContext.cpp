@@ -6,8 +6,8 @@
 #include "store/catalogue/MessageCatalogue.h"
 #include "store/checks/ContainerChecks.h"
 #include "store/checks/DecryptedCopyGuard.h"
-#include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/StoreAreas.h"
@@ -35,9 +35,10 @@ int StoreContext::Start()
         return Result::Failed;
     }
     auto working = [this] { return workingFolder(); };
-    m_common2 = std::make_unique<CommonData2>(m_engine, m_dataFolder, DefaultWorkingFolder());
+    m_workingFolderChoice =
+        std::make_unique<WorkingFolderChoiceFile>(m_engine, m_dataFolder, DefaultWorkingFolder());
     m_folders = std::make_unique<RegisteredFolderTable>(m_engine, m_dataFolder, working);
-    if (m_folders->LoadRegisteredFolders() != 0 || m_common2->LoadCommon2() != 0) {
+    if (m_folders->LoadRegisteredFolders() != 0 || m_workingFolderChoice->load() != 0) {
         return Result::Failed;
     }
     m_crypt.setWorkingFolder(workingFolder());
@@ -54,8 +55,8 @@ int StoreContext::Start()
 
 QString StoreContext::workingFolder() const
 {
-    if (m_common2 && !m_common2->AngoTempFolder.isEmpty()) {
-        return m_common2->AngoTempFolder;
+    if (m_workingFolderChoice && !m_workingFolderChoice->folder.isEmpty()) {
+        return m_workingFolderChoice->folder;
     }
     return DefaultWorkingFolder();
 }
@@ -67,7 +68,7 @@ void StoreContext::Save()
     }
     m_saved = true;
     SaveSettingsAtExit(m_settings, m_dataFolder);
-    if (m_common2->isLoaded() && m_common2->SaveCommon2() != 0) {
-        ShowMessage(MsgA(155), MessageStyle::error());
+    if (m_workingFolderChoice->isLoaded() && m_workingFolderChoice->save() != 0) {
+        ShowMessage(MsgA(Msg::WorkingFolderChoiceNotSaved), MessageStyle::error());
     }
 }

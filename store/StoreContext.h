@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class CommonData2;
+class WorkingFolderChoiceFile;
 class ContainerChecks;
 class ContainerCrypt;
 class CryptEngine;
@@ -40,7 +40,7 @@ public:
     int Start();
     bool isStarted() const { return m_started; }
     // Saves the settings and the common data, each once: a second call does nothing. A failure
-    // to save the common data shows A-155.
+    // to save the common data shows Msg::WorkingFolderChoiceNotSaved.
     void Save();
     bool isSaved() const { return m_saved; }
 
@@ -55,7 +55,7 @@ public:
     MessageCatalogue& catalogue() { return *m_catalogue; }
     SettingsRecord& settings() { return m_settings; }
     RegisteredFolderTable& folders() { return *m_folders; }
-    CommonData2& common2() { return *m_common2; }
+    WorkingFolderChoiceFile& workingFolderChoice() { return *m_workingFolderChoice; }
     StoreAreas& areas() { return *m_areas; }
     DecryptedCopies& copies() { return *m_copies; }
     FolderMetadata& metadata() { return *m_metadata; }
@@ -73,7 +73,7 @@ private:
     SettingsRecord m_settings;
     std::unique_ptr<MessageCatalogue> m_catalogue;
     std::unique_ptr<RegisteredFolderTable> m_folders;
-    std::unique_ptr<CommonData2> m_common2;
+    std::unique_ptr<WorkingFolderChoiceFile> m_workingFolderChoice;
     std::unique_ptr<StoreAreas> m_areas;
     std::unique_ptr<DecryptedCopies> m_copies;
     std::unique_ptr<FolderMetadata> m_metadata;

@@ -2,7 +2,7 @@
 // line, `#` comment lines) into the enciphered resource the program reads.
 //
 //   kura_catalogue_compiler a SOURCE_A OUTPUT
-//   kura_catalogue_compiler b SOURCE_B SOURCE_A OUTPUT    (B is keyed by message A-588)
+//   kura_catalogue_compiler b SOURCE_B SOURCE_A OUTPUT    (B is keyed by message Msg::CatalogueBKey)
 
 #include "engine/CryptEngine.h"
 #include "engine/FormatConstants.h"

@@ -144,7 +144,7 @@ int SetAttributeBits(const QString& path, quint32 bits, bool clear, QString* err
 {
     struct stat st;
     if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0) {
-        return failWith(errorText, MsgA(450));
+        return failWith(errorText, MsgA(Msg::FileStateNotRead));
     }
     if (!(bits & FileAttribute::ReadOnly) || S_ISLNK(st.st_mode)) {
         // Hidden, system and archive have no counterpart to change, and a link has no mode of
@@ -166,7 +166,7 @@ int SetModifiedTime(const QString& path, const QDateTime& time, QString* errorTe
 {
     struct stat st;
     if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0) {
-        return failWith(errorText, MsgA(628));
+        return failWith(errorText, MsgA(Msg::FileStateNotReadable));
     }
     struct timespec times[2];
     times[0].tv_sec = 0;
@@ -246,7 +246,7 @@ int RemoveFolderTree(const QString& folder, QString* errorText)
 int DeleteFolderIfEmpty(const QString& folder, QString* errorText)
 {
     if (FolderStatistics(folder).files > 0) {
-        return failWith(errorText, MsgA(453));
+        return failWith(errorText, MsgA(Msg::FolderNotEmpty));
     }
     const int rc = ShellDelete({folder});
     return rc == 0 ? 0 : failWithSystemText(errorText, rc);

@@ -42,5 +42,5 @@ int MovePath(const QString& from, const QString& to, QString* errorText = nullpt
 int RemoveFile(const QString& path, QString* errorText = nullptr);
 // Removes every subfolder, deepest first, then the folder; only empty folders can go.
 int RemoveFolderTree(const QString& folder, QString* errorText = nullptr);
-// Deletes the folder tree when it holds no file at all; A-453 otherwise.
+// Deletes the folder tree when it holds no file at all; Msg::FolderNotEmpty otherwise.
 int DeleteFolderIfEmpty(const QString& folder, QString* errorText = nullptr);

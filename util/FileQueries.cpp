@@ -210,7 +210,8 @@ int CheckFolderPathLength(const QString& path, QString* errorText)
         return 0;
     }
     if (errorText) {
-        *errorText = MsgA(466) + QString::number(FolderPathLimit) + MsgA(467);
+        *errorText = MsgA(Msg::FolderPathTooLongBefore) + QString::number(FolderPathLimit) +
+                     MsgA(Msg::FolderPathTooLongAfter);
     }
     return Result::Failed;
 }
@@ -221,7 +222,8 @@ int CheckFilePathLength(const QString& path, QString* errorText)
         return 0;
     }
     if (errorText) {
-        *errorText = MsgA(468) + QString::number(FilePathLimit) + MsgA(469);
+        *errorText = MsgA(Msg::FilePathTooLongBefore) + QString::number(FilePathLimit) +
+                     MsgA(Msg::FilePathTooLongAfter);
     }
     return Result::Failed;
 }

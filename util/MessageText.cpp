@@ -28,12 +28,12 @@ QString MessageKeyB(int number)
     return QStringLiteral("KbxMSGb%1").arg(number, 4, 10, QLatin1Char('0'));
 }
 
-QString MsgA(int number)
+QString MessageTextA(int number)
 {
     return g_source ? g_source->textA(number) : MessageKeyA(number);
 }
 
-QString MsgB(int number)
+QString MessageTextB(int number)
 {
     return g_source ? g_source->textB(number) : MessageKeyB(number);
 }

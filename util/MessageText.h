@@ -1,11 +1,14 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 #include <QString>
 
 // Texts of the two numbered message catalogues. Every message of the program is fetched
-// through MsgA/MsgB, which ask the installed MessageTextSource (the loaded catalogues).
-// Without one, a text is its catalogue key ("KbxMSGa0409"), so that a message still names
-// which entry it is.
+// through MsgA/MsgB by its name (Msg::PasswordTooLong, FixedText::ContainerSignature: the
+// generated res/MessageNames.h gives each name its number and, for catalogue A, its English
+// text), which ask the installed MessageTextSource (the loaded catalogues). Without one, a text
+// is its catalogue key ("KbxMSGa0409"), so that a message still names which entry it is.
 
 class MessageTextSource
 {
@@ -22,5 +25,17 @@ public:
 QString MessageKeyA(int number); // "KbxMSGa" + number as %04d
 QString MessageKeyB(int number);
 
-QString MsgA(int number);
-QString MsgB(int number);
+// The text of an entry by its number, for what holds catalogue numbers rather than names: the
+// catalogues' own checks and the tests that compare texts by their numbers. The program's code
+// names its messages (MsgA, MsgB).
+QString MessageTextA(int number);
+QString MessageTextB(int number);
+
+inline QString MsgA(Msg message)
+{
+    return MessageTextA(static_cast<int>(message));
+}
+inline QString MsgB(FixedText text)
+{
+    return MessageTextB(static_cast<int>(text));
+}

@@ -47,7 +47,7 @@ int ShortFolderName(const QString& parent, QString* name)
     for (qint64 n = 0; n < MaxCandidates; ++n) {
         const QUuid guid = QUuid::createUuid();
         if (guid.isNull()) {
-            ShowMessage(MsgA(452), MessageStyle::error());
+            ShowMessage(MsgA(Msg::StoreNameNotChosen), MessageStyle::error());
             return Result::Failed;
         }
         // The leading hex digits of the GUID, as they begin a container name.

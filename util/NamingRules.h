@@ -7,7 +7,8 @@
 // Names the program gives to what it creates, and the tokens that keep stored paths
 // independent of the user's home.
 
-// A fresh 6-character folder name (GUID digits) that no folder in parent has; A-452 on failure.
+// A fresh 6-character folder name (GUID digits) that no folder in parent has; Msg::StoreNameNotChosen on
+// failure.
 int ShortFolderName(const QString& parent, QString* name);
 // "新しいフォルダー", then "新しいフォルダー (2)", "(3)", …: the first that is no folder in parent.
 QString NewFolderName(const QString& parent);

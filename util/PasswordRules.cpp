@@ -88,11 +88,11 @@ int PasswordStrength(const QString& password)
 int CheckNewPassword(const QString& password)
 {
     if (password.size() < MinLength || password.size() > MaxLength) {
-        warn(MsgA(511) + RangeText() + MsgA(512));
+        warn(MsgA(Msg::PasswordLengthBefore) + RangeText() + MsgA(Msg::PasswordLengthAfter));
         return Result::Failed;
     }
     if (PasswordCharsAllowed(password) != 0) {
-        warn(MsgA(513));
+        warn(MsgA(Msg::PasswordCharacters));
         return Result::Failed;
     }
     return 0;
@@ -101,7 +101,7 @@ int CheckNewPassword(const QString& password)
 int CheckHintLength(const QString& hint)
 {
     if (hint.size() > MaxHintLength) {
-        warn(MsgA(515) + QString::number(MaxHintLength) + MsgA(516));
+        warn(MsgA(Msg::HintLengthBefore) + QString::number(MaxHintLength) + MsgA(Msg::HintLengthAfter));
         return Result::Failed;
     }
     return 0;
@@ -110,7 +110,7 @@ int CheckHintLength(const QString& hint)
 int CheckHintDiffers(const QString& hint, const QString& password)
 {
     if (!hint.isEmpty() && hint == password) {
-        warn(MsgA(593));
+        warn(MsgA(Msg::HintSameAsPassword));
         return Result::Failed;
     }
     return 0;

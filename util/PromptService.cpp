@@ -52,12 +52,12 @@ int PromptService::ShowTakeOut(const TakeOutDialogRequest&, TakeOutDialogResult*
     return Result::Failed;
 }
 
-int PromptService::AskTakeOutNaming(int*)
+int PromptService::AskTakeOutNaming(bool*)
 {
     return Result::Failed;
 }
 
-int PromptService::AskTakeOutPassword(bool, QString*, QString*, int*)
+int PromptService::AskTakeOutPassword(bool, QString*, QString*, bool*)
 {
     return Result::Failed;
 }
@@ -95,9 +95,9 @@ PromptService& PromptService::instance()
     return g_service ? *g_service : g_cancelling;
 }
 
-int ShowSettingNotice(int* flag, const QString& message, const QString& checkText)
+int ShowSettingNotice(bool* show, const QString& message, const QString& checkText)
 {
-    if (*flag != 1) {
+    if (!*show) {
         return Result::Ok;
     }
     NoticeQuestion notice;
@@ -108,7 +108,7 @@ int ShowSettingNotice(int* flag, const QString& message, const QString& checkTex
         return Result::Failed;
     }
     if (dontShowAgain) {
-        *flag = 0;
+        *show = false;
     }
     return Result::Ok;
 }

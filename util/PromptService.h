@@ -129,12 +129,12 @@ public:
 
     // The take-out dialog; -1 when it cannot be shown (nothing was handed out).
     virtual int ShowTakeOut(const TakeOutDialogRequest& request, TakeOutDialogResult* result);
-    // Whether files taken out still encrypted keep their original names (0) or their generated
-    // names (1): in and out. -1 when cancelled.
-    virtual int AskTakeOutNaming(int* angoOutNameMode);
+    // Whether files taken out still encrypted are named after their original names (true) or
+    // keep their generated names (false): in and out. -1 when cancelled.
+    virtual int AskTakeOutNaming(bool* originalNames);
     // The password files are taken out under (a change password or a new one) with its hint,
     // and the naming as above. -1 when cancelled.
-    virtual int AskTakeOutPassword(bool forMail, QString* password, QString* hint, int* angoOutNameMode);
+    virtual int AskTakeOutPassword(bool forMail, QString* password, QString* hint, bool* originalNames);
 
     // The guidance of a first registration: 0 to create the default encrypted folder in the
     // documents folder, 1 to choose a folder, -1 when cancelled.
@@ -162,6 +162,6 @@ public:
 // (skip this item) or OverwriteCancel.
 OverwriteAnswer AskOverwriteOnce(const OverwriteQuestion& question, bool* replaceAll);
 
-// A notice governed by a setting: shown only while *flag is 1; ticking "do not show again" sets
-// *flag to 0. 0 to go on (also when nothing was shown), -1 when the user cancelled.
-int ShowSettingNotice(int* flag, const QString& message, const QString& checkText);
+// A notice governed by a setting: shown only while *show is set; ticking "do not show again"
+// clears it. 0 to go on (also when nothing was shown), -1 when the user cancelled.
+int ShowSettingNotice(bool* show, const QString& message, const QString& checkText);

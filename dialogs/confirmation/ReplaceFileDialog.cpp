@@ -58,7 +58,7 @@ bool ReplaceFileDialog::initDialog()
 {
     answer = Cancel;
     OverwriteAnswers{m_yes, m_yesToAll, m_no, m_cancel}.prepare(single);
-    m_question->setText(MsgA(496) + displayName + MsgA(497));
+    m_question->setText(MsgA(Msg::ReplaceFileBefore) + displayName + MsgA(Msg::ReplaceFileAfter));
     ShowIcon(m_existingIcon, icon);
     ShowIcon(m_newIcon, icon);
     m_existingText->setText(EntryDescription(existingPath, existingIsContainer, existingSlot));

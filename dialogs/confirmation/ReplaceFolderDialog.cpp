@@ -44,8 +44,8 @@ bool ReplaceFolderDialog::initDialog()
 {
     answer = Cancel;
     OverwriteAnswers{m_yes, m_yesToAll, m_no, m_cancel}.prepare(single);
-    m_question->setText(MsgA(498) + folderName + MsgA(499));
-    m_note->setText(MsgA(500));
+    m_question->setText(MsgA(Msg::ReplaceFolderBefore) + folderName + MsgA(Msg::ReplaceFolderAfter));
+    m_note->setText(MsgA(Msg::ReplaceFolderMergeNote));
     ShowIcon(m_icon, icon);
     fitToContents();
     return true;

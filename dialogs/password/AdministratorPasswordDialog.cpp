@@ -56,7 +56,8 @@ AdministratorPasswordDialog::AdministratorPasswordDialog(QWidget* parent)
 
 bool AdministratorPasswordDialog::initDialog()
 {
-    m_guide->setText(MsgA(537) + QStringLiteral("Kurabox") + MsgA(538));
+    m_guide->setText(MsgA(Msg::AdministratorPasswordProtectsBefore) + QStringLiteral("Kurabox") +
+                     MsgA(Msg::AdministratorPasswordProtectsAfter));
     const bool none = noAdministratorPassword == 1;
     m_register->setEnabled(none);
     m_change->setEnabled(!none);

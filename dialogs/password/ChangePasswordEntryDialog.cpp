@@ -2,8 +2,8 @@
 
 #include "dialogs/password/PasswordWidgets.h"
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData1.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
 #include "views/common/WindowText.h"
@@ -70,38 +70,46 @@ void ChangePasswordEntryDialog::onOk()
     const QString typedHint = m_hint->text();
     constexpr int NameChars = 48;
     if (typedName.size() > NameChars) {
-        return WarnAndFocus(MsgA(525) + QString::number(NameChars) + MsgA(526), m_name);
+        return WarnAndFocus(MsgA(Msg::TakeOutLabelLengthBefore) + QString::number(NameChars) +
+                                MsgA(Msg::TakeOutLabelLengthAfter),
+                            m_name);
     }
     if (typedName.isEmpty()) {
-        return WarnAndFocus(MsgA(527), m_name);
+        return WarnAndFocus(MsgA(Msg::TakeOutLabelMissing), m_name);
     }
     if (typed.size() < PasswordRules::MinLength || typed.size() > PasswordRules::MaxLength) {
-        return WarnAndFocus(MsgA(528) + PasswordRules::RangeText() + MsgA(529), m_password);
+        return WarnAndFocus(MsgA(Msg::TakeOutEntryPasswordLengthBefore) + PasswordRules::RangeText() +
+                                MsgA(Msg::TakeOutEntryPasswordLengthAfter),
+                            m_password);
     }
     if (PasswordRules::PasswordCharsAllowed(typed) != 0) {
-        return WarnAndFocus(MsgA(530), m_password);
+        return WarnAndFocus(MsgA(Msg::TakeOutEntryPasswordCharacters), m_password);
     }
     if (typed == typedName) {
-        return WarnAndFocus(MsgA(531), m_password);
+        return WarnAndFocus(MsgA(Msg::TakeOutPasswordIsLabel), m_password);
     }
     if (store) {
         int match = 0;
         if (store->folders().PasswordMatchesAnyFolder(typed, &match) == 0 && match == 1) {
-            return WarnAndFocus(MsgA(535), m_password);
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordIsFolderPassword), m_password);
         }
-        CommonData1 common(store->engine(), store->dataFolder());
+        TakeOutPasswords common(store->engine(), store->dataFolder());
         match = 0;
-        if (common.Common1Exists() == 0 && common.LoadCommon1(typed, 0, &match) == 0 && match == 1) {
-            return WarnAndFocus(MsgA(536), m_password);
+        if (common.exists() && common.load(typed, 0, &match) == 0 && match == 1) {
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordIsAdministratorPassword), m_password);
         }
     }
     if (typedHint.size() > PasswordRules::MaxHintLength) {
-        return WarnAndFocus(MsgA(532) + QString::number(PasswordRules::MaxHintLength) + MsgA(533), m_hint);
+        return WarnAndFocus(MsgA(Msg::TakeOutEntryHintLengthBefore) +
+                                QString::number(PasswordRules::MaxHintLength) +
+                                MsgA(Msg::TakeOutEntryHintLengthAfter),
+                            m_hint);
     }
     if (!typedHint.isEmpty() && typedHint == typed) {
-        return WarnAndFocus(MsgA(593), m_hint);
+        return WarnAndFocus(MsgA(Msg::HintSameAsPassword), m_hint);
     }
-    if (PasswordRules::PasswordStrength(typed) < PasswordRules::WeakBelow && !AskYesNo(MsgA(534))) {
+    if (PasswordRules::PasswordStrength(typed) < PasswordRules::WeakBelow &&
+        !AskYesNo(MsgA(Msg::TakeOutWeakPasswordQuestion))) {
         return;
     }
     name = typedName;

@@ -3,7 +3,7 @@
 #include "dialogs/password/ChangePasswordEntryDialog.h"
 #include "dialogs/password/PasswordWidgets.h"
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "util/EventPump.h"
 #include "util/LanguageText.h"
 #include "util/MessageText.h"
@@ -75,10 +75,10 @@ bool ChangePasswordListDialog::initDialog()
 {
     m_list->clear();
     if (store) {
-        CommonData1 common(store->engine(), store->dataFolder());
+        TakeOutPasswords common(store->engine(), store->dataFolder());
         int match = 0;
-        if (common.LoadCommon1(adminPassword, 1, &match) == 0) {
-            for (const ChangePassword& entry : common.GetChangePasswords()) {
+        if (common.load(adminPassword, 1, &match) == 0) {
+            for (const ChangePassword& entry : common.changePasswords()) {
                 m_list->addTopLevelItem(new QTreeWidgetItem({entry.name, entry.password, entry.hint}));
             }
         }
@@ -98,7 +98,9 @@ void ChangePasswordListDialog::keyPressEvent(QKeyEvent* event)
 void ChangePasswordListDialog::addEntry()
 {
     if (m_list->topLevelItemCount() >= MaxEntries) {
-        WarnAndFocus(MsgA(522) + QString::number(MaxEntries) + MsgA(523), nullptr);
+        WarnAndFocus(MsgA(Msg::TakeOutListFullBefore) + QString::number(MaxEntries) +
+                         MsgA(Msg::TakeOutListFullAfter),
+                     nullptr);
         return;
     }
     ChangePasswordEntryDialog input(this);
@@ -130,7 +132,7 @@ void ChangePasswordListDialog::editCurrent()
 
 void ChangePasswordListDialog::deleteSelected()
 {
-    if (m_list->selectedItems().isEmpty() || !AskYesNo(MsgA(524))) {
+    if (m_list->selectedItems().isEmpty() || !AskYesNo(MsgA(Msg::TakeOutPasswordDeleteQuestion))) {
         return;
     }
     for (int row = m_list->topLevelItemCount() - 1; row >= 0; --row) {
@@ -186,7 +188,7 @@ void ChangePasswordListDialog::onOk()
         for (int j = i + 1; j < count; ++j) {
             const QString name = m_list->topLevelItem(i)->text(0);
             if (name == m_list->topLevelItem(j)->text(0)) {
-                WarnAndFocus(Tr("The label '", "識別名称 ' ") + name + MsgA(521), m_list);
+                WarnAndFocus(Tr("The label '", "識別名称 ' ") + name + MsgA(Msg::TakeOutLabelTaken), m_list);
                 return;
             }
         }
@@ -197,12 +199,12 @@ void ChangePasswordListDialog::onOk()
             const QTreeWidgetItem* item = m_list->topLevelItem(i);
             entries.append({item->text(0), item->text(1), item->text(2)});
         }
-        CommonData1 common(store->engine(), store->dataFolder());
+        TakeOutPasswords common(store->engine(), store->dataFolder());
         int match = 0;
         // Loaded again with the administrator password, so the save is allowed; its failures
         // have been shown and the dialog closes all the same.
-        if (common.LoadCommon1(adminPassword, 1, &match) == 0 && common.SetChangePasswords(entries) == 0) {
-            common.SaveCommon1(adminPassword);
+        if (common.load(adminPassword, 1, &match) == 0 && common.setChangePasswords(entries) == 0) {
+            common.save(adminPassword);
         }
     }
     accept();

@@ -3,7 +3,7 @@
 #include "dialogs/common/DialogIcons.h"
 #include "dialogs/password/PasswordWidgets.h"
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
 #include "views/common/FolderPictures.h"
@@ -76,13 +76,13 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
 bool NewPasswordDialog::initDialog()
 {
     if (mode == 3) {
-        setWindowTitle(MsgA(507));
-        m_explanation->setText(MsgA(508));
+        setWindowTitle(MsgA(Msg::SetFolderPasswordTitle));
+        m_explanation->setText(MsgA(Msg::SetFolderPasswordInstruction));
         m_folder->setText(folderPath);
         m_folder->setCursorPosition(int(folderPath.size()));
     } else {
-        setWindowTitle(MsgA(509));
-        m_explanation->setText(MsgA(510));
+        setWindowTitle(MsgA(Msg::SetAdministratorPasswordTitle));
+        m_explanation->setText(MsgA(Msg::SetAdministratorPasswordInstruction));
         m_folderLabel->clear();
         m_folder->clear();
         m_folderLabel->hide();
@@ -111,15 +111,15 @@ bool NewPasswordDialog::repeatsChangePassword(const QString& text) const
     if (!store) {
         return false;
     }
-    CommonData1 common(store->engine(), store->dataFolder());
-    if (common.Common1Exists() != 0) {
+    TakeOutPasswords common(store->engine(), store->dataFolder());
+    if (!common.exists()) {
         return false;
     }
     int match = 0;
-    if (common.LoadCommon1(QString(), 0, &match) != 0) {
+    if (common.load(QString(), 0, &match) != 0) {
         return false; // a list that cannot be read does not stop a new password
     }
-    for (const ChangePassword& entry : common.GetChangePasswords()) {
+    for (const ChangePassword& entry : common.changePasswords()) {
         if (entry.password == text) {
             return true;
         }
@@ -132,26 +132,31 @@ void NewPasswordDialog::onOk()
     const QString typed = m_password->text();
     const QString typedHint = m_hint->text();
     if (typed.size() < PasswordRules::MinLength || typed.size() > PasswordRules::MaxLength) {
-        return WarnAndFocus(MsgA(511) + PasswordRules::RangeText() + MsgA(512), m_password);
+        return WarnAndFocus(MsgA(Msg::PasswordLengthBefore) + PasswordRules::RangeText() +
+                                MsgA(Msg::PasswordLengthAfter),
+                            m_password);
     }
     if (PasswordRules::PasswordCharsAllowed(typed) != 0) {
-        return WarnAndFocus(MsgA(513), m_password);
+        return WarnAndFocus(MsgA(Msg::PasswordCharacters), m_password);
     }
     if (m_confirm->text() != typed) {
-        return WarnAndFocus(MsgA(514), m_confirm);
+        return WarnAndFocus(MsgA(Msg::PasswordsDiffer), m_confirm);
     }
     if (repeatsChangePassword(typed)) {
-        return WarnAndFocus(MsgA(520), m_password);
+        return WarnAndFocus(MsgA(Msg::PasswordIsTakeOutPassword), m_password);
     }
     if (typedHint.size() > PasswordRules::MaxHintLength) {
-        return WarnAndFocus(MsgA(515) + QString::number(PasswordRules::MaxHintLength) + MsgA(516), m_hint);
+        return WarnAndFocus(MsgA(Msg::HintLengthBefore) + QString::number(PasswordRules::MaxHintLength) +
+                                MsgA(Msg::HintLengthAfter),
+                            m_hint);
     }
     if (!typedHint.isEmpty() && typedHint == typed) {
-        return WarnAndFocus(MsgA(593), m_hint);
+        return WarnAndFocus(MsgA(Msg::HintSameAsPassword), m_hint);
     }
-    const int question = PasswordRules::PasswordStrength(typed) < PasswordRules::WeakBelow ? 517
-                         : mode == 3                                                       ? 518
-                                                                                           : 519;
+    const Msg question = PasswordRules::PasswordStrength(typed) < PasswordRules::WeakBelow
+                             ? Msg::WeakPasswordQuestion
+                         : mode == 3 ? Msg::SetFolderPasswordQuestion
+                                     : Msg::SetAdministratorPasswordQuestion;
     if (!AskYesNo(MsgA(question))) {
         return;
     }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 PasswordEntryDialog::PasswordEntryDialog(QWidget* parent)
     : OpeningDialog(parent), m_password(new PasswordLineEdit(true)),
       m_text(new QLabel(WindowText("この暗号フォルダーのパスワードを入力してください。"))),
@@ -53,9 +55,12 @@ PasswordEntryDialog::PasswordEntryDialog(QWidget* parent)
 
 bool PasswordEntryDialog::initDialog()
 {
-    const int title = mode == 3 ? 501 : mode == 4 ? 503 : 505;
+    const auto [title, prompt] =
+        mode == 3   ? std::pair(Msg::FolderPasswordTitle, Msg::FolderPasswordPrompt)
+        : mode == 4 ? std::pair(Msg::AdministratorPasswordTitle, Msg::AdministratorPasswordPrompt)
+                    : std::pair(Msg::FilePasswordTitle, Msg::FilePasswordPrompt);
     setWindowTitle(MsgA(title));
-    m_text->setText(MsgA(title + 1));
+    m_text->setText(MsgA(prompt));
     m_subject->setText(subject);
     m_subject->setVisible(!subject.isEmpty());
     m_password->setFocus();

@@ -2,7 +2,7 @@
 
 #include "dialogs/password/PasswordWidgets.h"
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -75,19 +75,20 @@ TakeOutPasswordDialog::TakeOutPasswordDialog(QWidget* parent)
 
 bool TakeOutPasswordDialog::initDialog()
 {
-    m_instruction->setText(MsgA(mode == 3 ? 482 : 483));
+    m_instruction->setText(
+        MsgA(mode == 3 ? Msg::TakeOutPasswordInstruction : Msg::AttachPasswordInstruction));
     m_registeredHint->setMaxLength(PasswordRules::MaxHintLength);
     m_newHint->setMaxLength(PasswordRules::MaxHintLength);
     m_names->clear();
     m_hints.clear();
     if (store) {
-        CommonData1 common(store->engine(), store->dataFolder());
+        TakeOutPasswords common(store->engine(), store->dataFolder());
         int match = 0;
-        if (common.Common1Exists() == 0) {
-            if (common.LoadCommon1(QString(), 0, &match) != 0) {
-                ShowMessage(MsgA(488), MessageStyle::warning());
+        if (common.exists()) {
+            if (common.load(QString(), 0, &match) != 0) {
+                ShowMessage(MsgA(Msg::TakeOutPasswordListNotLoaded), MessageStyle::warning());
             } else {
-                for (const ChangePassword& entry : common.GetChangePasswords()) {
+                for (const ChangePassword& entry : common.changePasswords()) {
                     m_hints.append(entry.hint);
                     m_names->addItem(entry.name);
                 }
@@ -100,7 +101,7 @@ bool TakeOutPasswordDialog::initDialog()
     if (m_names->count() == 0) {
         m_new->setChecked(true);
     }
-    m_keepNames->setChecked(angoOutNameMode == 0);
+    m_keepNames->setChecked(originalNames);
     setMinimumWidth(460);
     fitToContents();
     return true;
@@ -117,11 +118,13 @@ void TakeOutPasswordDialog::useRegistered(bool registered)
 bool TakeOutPasswordDialog::hintAcceptable(const QString& text, const QString& forPassword, QWidget* box)
 {
     if (text.size() > PasswordRules::MaxHintLength) {
-        WarnAndFocus(MsgA(494) + QString::number(PasswordRules::MaxHintLength) + MsgA(495), box);
+        WarnAndFocus(MsgA(Msg::TakeOutHintLengthBefore) + QString::number(PasswordRules::MaxHintLength) +
+                         MsgA(Msg::TakeOutHintLengthAfter),
+                     box);
         return false;
     }
     if (!text.isEmpty() && text == forPassword) {
-        WarnAndFocus(MsgA(593), box);
+        WarnAndFocus(MsgA(Msg::HintSameAsPassword), box);
         return false;
     }
     return true;
@@ -135,10 +138,12 @@ void TakeOutPasswordDialog::onOk()
         chosen = m_password->text();
         chosenHint = m_newHint->text();
         if (chosen.size() < PasswordRules::MinLength || chosen.size() > PasswordRules::MaxLength) {
-            return WarnAndFocus(MsgA(484) + PasswordRules::RangeText() + MsgA(485), m_password);
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordLengthBefore) + PasswordRules::RangeText() +
+                                    MsgA(Msg::TakeOutPasswordLengthAfter),
+                                m_password);
         }
         if (PasswordRules::PasswordCharsAllowed(chosen) != 0) {
-            return WarnAndFocus(MsgA(486), m_password);
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordCharacters), m_password);
         }
         if (!hintAcceptable(chosenHint, chosen, m_newHint)) {
             return;
@@ -146,22 +151,22 @@ void TakeOutPasswordDialog::onOk()
     } else {
         const int index = m_names->currentIndex();
         if (index < 0) {
-            return WarnAndFocus(MsgA(487), m_names);
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordSelectLabel), m_names);
         }
         if (!store) {
-            return WarnAndFocus(MsgA(490), m_names);
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordNoneSaved), m_names);
         }
-        CommonData1 common(store->engine(), store->dataFolder());
+        TakeOutPasswords common(store->engine(), store->dataFolder());
         int match = 0;
-        if (common.Common1Exists() != 0) {
-            return WarnAndFocus(MsgA(490), m_names);
+        if (!common.exists()) {
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordNoneSaved), m_names);
         }
-        if (common.LoadCommon1(QString(), 0, &match) != 0) {
-            return WarnAndFocus(MsgA(491), m_names);
+        if (common.load(QString(), 0, &match) != 0) {
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordDataNotLoaded), m_names);
         }
-        const QList<ChangePassword> entries = common.GetChangePasswords();
+        const QList<ChangePassword> entries = common.changePasswords();
         if (index >= entries.size() || entries.at(index).name != m_names->currentText()) {
-            return WarnAndFocus(MsgA(493), m_names);
+            return WarnAndFocus(MsgA(Msg::TakeOutPasswordSelectedMissing), m_names);
         }
         chosen = entries.at(index).password;
         chosenHint = m_registeredHint->text();
@@ -171,7 +176,7 @@ void TakeOutPasswordDialog::onOk()
     }
     password = chosen;
     hint = chosenHint;
-    angoOutNameMode = m_keepNames->isChecked() ? 0 : 1;
+    originalNames = m_keepNames->isChecked();
     accept();
 }
 

@@ -21,7 +21,7 @@ public:
     int mode = 3;
     StoreContext* store = nullptr;
     // In and out: 0 when the files taken out keep their original names.
-    int angoOutNameMode = 0;
+    bool originalNames = true; // files taken out are named after their original names
 
     // After OK.
     QString password;

@@ -54,9 +54,9 @@ bool FolderPropertiesDialog::initDialog()
     m_location->setText(QDir::toNativeSeparators(parent));
 
     if (DirectoryExists(path) != 0) {
-        ShowMessage(MsgA(308) + QDir::toNativeSeparators(path), MessageStyle::error());
+        ShowMessage(MsgA(Msg::ItemMissing) + QDir::toNativeSeparators(path), MessageStyle::error());
     } else if (!QFileInfo(path).isReadable()) {
-        ShowMessage(MsgA(309) + QDir::toNativeSeparators(path), MessageStyle::error());
+        ShowMessage(MsgA(Msg::FolderNotCounted) + QDir::toNativeSeparators(path), MessageStyle::error());
     } else {
         const FolderTotals totals = FolderStatistics(path);
         m_size->setText(SizeWithBytesText(totals.bytes));

@@ -57,8 +57,10 @@ FirstStepsDialog::FirstStepsDialog(QWidget* parent)
 
 bool FirstStepsDialog::initDialog()
 {
-    m_encryptText->setText(MsgA(667) + QStringLiteral("Kurabox") + MsgA(668));
-    m_openText->setText(MsgA(669) + QStringLiteral("Kurabox") + MsgA(670));
+    m_encryptText->setText(MsgA(Msg::FirstStepsBefore) + QStringLiteral("Kurabox") +
+                           MsgA(Msg::FirstStepsWindow));
+    m_openText->setText(MsgA(Msg::FirstStepsOpen) + QStringLiteral("Kurabox") +
+                        MsgA(Msg::FirstStepsWriteBack));
     fitToContents();
     return true;
 }

@@ -13,15 +13,15 @@ ActionSettingsPage::ActionSettingsPage(QWidget* parent)
                QT_TRANSLATE_NOOP(
                    "Window",
                    "拡張子に紐尽くアプリが無い場合に、「.txt」に紐尽くアプリを「プログラムから開く」に追加"),
-               &SettingsRecord::ExtNonAplFlg},
+               &SettingsRecord::offerTextProgramForUnknownTypes},
               {"OutsideReWriteSkipFlg",
                QT_TRANSLATE_NOOP("Window",
                                  "外部からの暗号化でファイル名、更新日時、サイズが同じなら上書きしない"),
-               &SettingsRecord::OutsideReWriteSkipFlg},
+               &SettingsRecord::skipIdenticalOnEncryptIn},
               {"OutsideDDMoveFlg",
                QT_TRANSLATE_NOOP("Window",
                                  "「暗号化したまま取り出し」画面でドラッグ＆ドロップでの移動を可能とする"),
-               &SettingsRecord::OutsideDDMoveFlg},
+               &SettingsRecord::moveOnEncryptedTakeOutDrop},
           },
           parent)
 {

@@ -23,8 +23,8 @@ void CheckBoxPage::load(const SettingsRecord& record)
 {
     m_record = record;
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {
-        const bool one = record.*(m_bindings.at(i).field) == 1;
-        m_boxes.at(i)->setChecked(m_bindings.at(i).inverted ? !one : one);
+        const bool set = record.*(m_bindings.at(i).field);
+        m_boxes.at(i)->setChecked(m_bindings.at(i).inverted ? !set : set);
     }
     m_loaded = true;
 }
@@ -36,7 +36,7 @@ void CheckBoxPage::store(SettingsRecord& record) const
     }
     for (qsizetype i = 0; i < m_bindings.size(); ++i) {
         const bool ticked = m_boxes.at(i)->isChecked();
-        record.*(m_bindings.at(i).field) = (m_bindings.at(i).inverted ? !ticked : ticked) ? 1 : 0;
+        record.*(m_bindings.at(i).field) = m_bindings.at(i).inverted ? !ticked : ticked;
     }
 }
 

@@ -8,18 +8,18 @@
 class QCheckBox;
 class QLayout;
 
-// A page of the settings sheet made of check boxes, each bound to one integer key of the
-// settings record. A box is ticked when its key is 1 and stores 1 or 0; an inverted box is
-// ticked when its key is not 1 and stores 0 when ticked, 1 when cleared. Each box is named after
-// its key. The page reads the record when it is first shown and writes only then.
+// A page of the settings sheet made of check boxes, each bound to one yes/no field of the
+// settings record. A box is ticked when its field is set and sets or clears it; an inverted box
+// is ticked when its field is clear. Each box is named after the field's key in the settings
+// file. The page reads the record when it is first shown and writes only then.
 class CheckBoxPage : public QWidget
 {
 public:
     struct Binding
     {
-        const char* key;  // the field's name, also the box's object name
+        const char* key;  // the field's key in the settings file, also the box's object name
         const char* text; // a window text, in Japanese
-        int SettingsRecord::*field;
+        bool SettingsRecord::*field;
         bool inverted = false;
     };
 

@@ -13,13 +13,13 @@ DisplaySettingsPage::DisplaySettingsPage(QWidget* parent)
           {
               {"TitleMode",
                QT_TRANSLATE_NOOP("Window", "ファイル／フォルダー 一覧で、登録されている拡張子は表示しない"),
-               &SettingsRecord::TitleMode, true},
+               &SettingsRecord::showAllExtensions, true},
               {"ReturnAngoMsgFlg",
                QT_TRANSLATE_NOOP("Window", "復号中ファイルの暗号化で確認メッセージを表示する"),
-               &SettingsRecord::ReturnAngoMsgFlg},
+               &SettingsRecord::confirmWriteBack},
               {"ReadOnlyMsgDispFlg",
                QT_TRANSLATE_NOOP("Window", "読み取り専用の暗号フォルダーのログイン時にメッセージを表示する"),
-               &SettingsRecord::ReadOnlyMsgDispFlg},
+               &SettingsRecord::noticeReadOnlyLogin},
           },
           parent),
       m_language(new QComboBox)
@@ -43,7 +43,7 @@ DisplaySettingsPage::DisplaySettingsPage(QWidget* parent)
 
 void DisplaySettingsPage::load(const SettingsRecord& record)
 {
-    const int value = record.DispLanguage;
+    const int value = static_cast<int>(record.language);
     m_shownLanguage = value >= 0 && value < m_language->count() ? value : 0;
     m_language->setCurrentIndex(m_shownLanguage);
     CheckBoxPage::load(record);
@@ -54,6 +54,6 @@ void DisplaySettingsPage::store(SettingsRecord& record) const
     CheckBoxPage::store(record);
     // A value this program does not know stays until the user picks another item.
     if (isLoaded() && m_language->currentIndex() != m_shownLanguage) {
-        record.DispLanguage = m_language->currentIndex();
+        record.language = static_cast<LanguageChoice>(m_language->currentIndex());
     }
 }

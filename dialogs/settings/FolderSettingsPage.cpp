@@ -12,16 +12,16 @@ FolderSettingsPage::FolderSettingsPage(QWidget* parent)
           {
               {"UsbAutoKaijyoFlg",
                QT_TRANSLATE_NOOP("Window", "リムーバルディスクの暗号フォルダーを自動解除させる"),
-               &SettingsRecord::UsbAutoKaijyoFlg},
+               &SettingsRecord::releaseRemovableFolders},
               {"NewFolderFormat2Flg",
                QT_TRANSLATE_NOOP("Window", "新しく登録する暗号フォルダーを新しい暗号形式で暗号化する"),
-               &SettingsRecord::NewFolderFormat2Flg},
+               &SettingsRecord::newFoldersInStrongFormat},
           },
           parent)
 {
     connect(boxOf("UsbAutoKaijyoFlg"), &QCheckBox::clicked, this, [this](bool ticked) {
-        if (ticked != (loaded().UsbAutoKaijyoFlg == 1)) {
-            ShowMessage(MsgA(548), MessageStyle::information());
+        if (ticked != loaded().releaseRemovableFolders) {
+            ShowMessage(MsgA(Msg::NewFolderSettingNote), MessageStyle::information());
         }
     });
 }

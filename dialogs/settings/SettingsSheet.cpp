@@ -3,7 +3,7 @@
 #include "dialogs/settings/SettingsDialog.h"
 #include "engine/ContainerCrypt.h"
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData2.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "util/ResultCodes.h"
 
 int RunSettingsSheet(QWidget* parent, StoreContext& store, int* firstPage, SettingsSheetOutcome* outcome)
@@ -11,10 +11,10 @@ int RunSettingsSheet(QWidget* parent, StoreContext& store, int* firstPage, Setti
     SettingsSheetOutcome ignored;
     SettingsSheetOutcome& changes = outcome ? *outcome : ignored;
     changes = SettingsSheetOutcome();
-    CommonData2& common = store.common2();
+    WorkingFolderChoiceFile& common = store.workingFolderChoice();
     SettingsDialog sheet(store.folders(), parent);
     sheet.values.settings = store.settings();
-    sheet.values.workingFolder = {common.AngoTempFolderFlg, common.AngoTempFolder};
+    sheet.values.workingFolder = {common.chosenFlag, common.folder};
     sheet.firstPage = firstPage ? *firstPage : SettingsDialog::DisplayPage;
     if (sheet.exec() != QDialog::Accepted) {
         return Result::Cancelled;
@@ -26,21 +26,21 @@ int RunSettingsSheet(QWidget* parent, StoreContext& store, int* firstPage, Setti
     int result = Result::Ok;
     SettingsRecord& settings = store.settings();
     if (!(sheet.values.settings == settings)) {
-        changes.titleModeChanged = sheet.values.settings.TitleMode != settings.TitleMode;
+        changes.extensionsChanged = sheet.values.settings.showAllExtensions != settings.showAllExtensions;
         settings = sheet.values.settings;
-        // The same save as at exit, A-154 included; the record keeps the changes for that save.
+        // The same save as at exit, Msg::SettingsNotSaved included; the record keeps the changes for that
+        // save.
         if (SaveSettingsAtExit(settings, store.dataFolder()) != 0) {
             result = Result::Failed;
         }
     }
     const WorkingFolderChoice& chosen = sheet.values.workingFolder;
-    if (chosen.AngoTempFolderFlg != common.AngoTempFolderFlg ||
-        chosen.AngoTempFolder != common.AngoTempFolder) {
+    if (chosen.chosenFlag != common.chosenFlag || chosen.folder != common.folder) {
         changes.workingFolderChanged = true;
-        common.AngoTempFolderFlg = chosen.AngoTempFolderFlg;
-        common.AngoTempFolder = chosen.AngoTempFolder;
+        common.chosenFlag = chosen.chosenFlag;
+        common.folder = chosen.folder;
         store.crypt().setWorkingFolder(store.workingFolder());
-        if (common.SaveCommon2() != 0) {
+        if (common.save() != 0) {
             result = Result::Failed;
         }
     }

@@ -57,11 +57,11 @@ WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable
 
 void WorkingFolderSettingsPage::load(const WorkingFolderChoice& choice)
 {
-    const bool byDefault = choice.AngoTempFolderFlg == QLatin1String("0");
+    const bool byDefault = choice.chosenFlag == QLatin1String("0");
     m_default->setChecked(byDefault);
     m_specified->setChecked(!byDefault);
     // With the default location the box shows an example of a place of one's own.
-    m_path->setText(QDir::toNativeSeparators(byDefault ? SuggestedWorkingFolder() : choice.AngoTempFolder));
+    m_path->setText(QDir::toNativeSeparators(byDefault ? SuggestedWorkingFolder() : choice.folder));
     m_byDefault = byDefault;
     enablePath(!byDefault);
     m_defaultPath->setText(QDir::toNativeSeparators(DefaultWorkingFolder()));
@@ -74,11 +74,11 @@ void WorkingFolderSettingsPage::store(WorkingFolderChoice& choice) const
         return;
     }
     if (m_default->isChecked()) {
-        choice.AngoTempFolderFlg = QStringLiteral("0");
-        choice.AngoTempFolder = DefaultWorkingFolder();
+        choice.chosenFlag = QStringLiteral("0");
+        choice.folder = DefaultWorkingFolder();
     } else {
-        choice.AngoTempFolderFlg = QStringLiteral("1");
-        choice.AngoTempFolder = QDir::fromNativeSeparators(m_path->text());
+        choice.chosenFlag = QStringLiteral("1");
+        choice.folder = QDir::fromNativeSeparators(m_path->text());
     }
 }
 
@@ -100,7 +100,7 @@ void WorkingFolderSettingsPage::specifiedClicked()
 
 void WorkingFolderSettingsPage::browseClicked()
 {
-    // The chooser refuses a folder in use itself and checks the place it is given.
+    // The chooser refuses a folder in use itself (Msg::WorkingFolderInUse) and checks the place it is given.
     QString chosen;
     if (ChooseWorkingFolder(m_folders, QDir::fromNativeSeparators(m_path->text()), &chosen) == 0) {
         m_path->setText(QDir::toNativeSeparators(chosen));
@@ -113,7 +113,7 @@ void WorkingFolderSettingsPage::stayUnlessFree(const QString& leaving, QRadioBut
     if (WorkingFolderInUse(m_folders, leaving, &list) != 0) {
         previous->setChecked(true);
         previous->setFocus();
-        ShowMessage(MsgA(326) + list, MessageStyle::warning());
+        ShowMessage(MsgA(Msg::WorkingFolderInUse) + list, MessageStyle::warning());
         return;
     }
     m_byDefault = !pathOn;

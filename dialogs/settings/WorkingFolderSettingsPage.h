@@ -13,16 +13,16 @@ class RegisteredFolderTable;
 // Where the working folder is kept, as the common data records it.
 struct WorkingFolderChoice
 {
-    QString AngoTempFolderFlg = QStringLiteral("0"); // "0": the default location, "1": a chosen one
-    QString AngoTempFolder;                          // the folder
+    QString chosenFlag = QStringLiteral("0"); // "0": the default location, "1": a chosen one
+    QString folder;                           // the folder
 };
 
 // "作業用フォルダー設定": the default location or one the user chooses with the folder browser
 // (the path box cannot be typed into). The working folder moves only while no registered folder
 // keeps a store folder in the place it is leaving: switching away from a folder in use puts the
-// selection back and names those folders. The browser refuses drive roots, disks that
-// are not fixed and, unless the user agrees, FAT volumes. The page reads its values when it is
-// first shown and writes only then.
+// selection back and names those folders (Msg::WorkingFolderInUse). The browser refuses drive roots, disks
+// that are not fixed and, unless the user agrees, FAT volumes. The page reads its values when it is first
+// shown and writes only then.
 class WorkingFolderSettingsPage : public QWidget
 {
 public:
@@ -40,8 +40,8 @@ private:
     void specifiedClicked();
     void browseClicked();
     // A switch away from the folder `leaving`: refused while registered folders keep their work
-    // there (the `previous` choice selected again, A-326 with their roots), otherwise the path
-    // box and its button follow the new choice.
+    // there (the `previous` choice selected again, Msg::WorkingFolderInUse with their roots), otherwise the
+    // path box and its button follow the new choice.
     void stayUnlessFree(const QString& leaving, QRadioButton* previous, bool pathOn);
     void enablePath(bool on);
 

@@ -18,7 +18,8 @@ EncryptedTakeOutDialog::EncryptedTakeOutDialog(SettingsRecord& settings, QWidget
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(WindowText("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_settings.AngoOutNameMode = m_useNames->isChecked() ? 0 : 1;
+        m_settings.encryptedTakeOutName =
+            m_useNames->isChecked() ? EncryptedTakeOutName::OriginalName : EncryptedTakeOutName::StoredName;
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -33,7 +34,7 @@ EncryptedTakeOutDialog::EncryptedTakeOutDialog(SettingsRecord& settings, QWidget
 
 bool EncryptedTakeOutDialog::initDialog()
 {
-    m_useNames->setChecked(m_settings.AngoOutNameMode == 0);
+    m_useNames->setChecked(m_settings.encryptedTakeOutName == EncryptedTakeOutName::OriginalName);
     fitToContents();
     return true;
 }

@@ -6,7 +6,7 @@ class QCheckBox;
 struct SettingsRecord;
 
 // Asked before items are taken out still encrypted: whether the containers handed out carry the
-// items' own names. OK stores the choice in the setting AngoOutNameMode (0 own names, 1 not).
+// items' own names. OK stores the choice in the setting encryptedTakeOutName.
 class EncryptedTakeOutDialog : public OpeningDialog
 {
 public:

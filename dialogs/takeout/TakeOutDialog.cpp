@@ -164,21 +164,21 @@ bool TakeOutDialog::initDialog()
         WindowText("上記アイコンをドラッグ＆ドロップするか、コピーまたは移動先を指定してください。");
     switch (type) {
     case Decrypted:
-        setWindowTitle(MsgA(470));
+        setWindowTitle(MsgA(Msg::TakeOutTitle));
         break;
     case Encrypted:
-        setWindowTitle(MsgA(471));
+        setWindowTitle(MsgA(Msg::TakeOutEncryptedTitle));
         break;
     case NewPassword:
-        setWindowTitle(MsgA(472));
+        setWindowTitle(MsgA(Msg::TakeOutOtherPasswordTitle));
         break;
     case DecryptedForMail:
-        setWindowTitle(MsgA(473));
-        notice = MsgA(474);
+        setWindowTitle(MsgA(Msg::AttachTitle));
+        notice = MsgA(Msg::AttachInstruction);
         break;
     case NewPasswordForMail:
-        setWindowTitle(MsgA(475));
-        notice = MsgA(476);
+        setWindowTitle(MsgA(Msg::AttachOtherPasswordTitle));
+        notice = MsgA(Msg::AttachOtherPasswordInstruction);
         break;
     case Unchanged:
         setWindowTitle(WindowText("取り出し"));
@@ -195,7 +195,7 @@ bool TakeOutDialog::initDialog()
         m_buttonBand->hide();
     } else if (readOnly == 1) {
         m_move->hide();
-        notice = MsgA(477);
+        notice = MsgA(Msg::TakeOutReadOnlyInstruction);
     }
     m_notice->setText(notice);
 
@@ -212,7 +212,7 @@ bool TakeOutDialog::initDialog()
     fitToContents();
 
     if (anyEntryMissing()) {
-        ShowMessage(MsgA(478), MessageStyle::error());
+        ShowMessage(MsgA(Msg::TakeOutItemsMissing), MessageStyle::error());
         nothingToClean = 1;
         endAtOpening(Rejected);
         return false;
@@ -253,7 +253,7 @@ Qt::DropActions TakeOutDialog::allowedActions(Qt::MouseButton button) const
     if (button != Qt::RightButton || isMail() || readOnly == 1) {
         return Qt::CopyAction;
     }
-    if ((type == Encrypted || type == NewPassword) && outsideDDMoveFlg != 1) {
+    if ((type == Encrypted || type == NewPassword) && !moveOnDrop) {
         return Qt::CopyAction;
     }
     return Qt::CopyAction | Qt::MoveAction;
@@ -291,7 +291,7 @@ void TakeOutDialog::dragItems(Qt::MouseButton button)
     const bool dropped = action != Qt::IgnoreAction;
     if (isMail()) {
         if (dropped) {
-            ShowMessage(MsgA(479), MessageStyle::information());
+            ShowMessage(MsgA(Msg::AttachDropped), MessageStyle::information());
             accept();
         }
         return;
@@ -304,8 +304,9 @@ void TakeOutDialog::dragItems(Qt::MouseButton button)
 void TakeOutDialog::copyTo()
 {
     QString chosen;
-    if (PromptService::instance().BrowseForFolder(MsgA(480), QString(), WindowText("項目のコピー"),
-                                                  WindowText("コピー"), 1, &chosen) != 0) {
+    if (PromptService::instance().BrowseForFolder(MsgA(Msg::TakeOutChooseCopyTarget), QString(),
+                                                  WindowText("項目のコピー"), WindowText("コピー"), 1,
+                                                  &chosen) != 0) {
         return;
     }
     FileTransferRunner(this).run(FileTransferRunner::Mode::Copy, paths.mid(0, count), chosen);
@@ -316,8 +317,9 @@ void TakeOutDialog::copyTo()
 void TakeOutDialog::moveTo()
 {
     QString chosen;
-    if (PromptService::instance().BrowseForFolder(MsgA(481), QString(), WindowText("項目の移動"),
-                                                  WindowText("移動"), 1, &chosen) != 0) {
+    if (PromptService::instance().BrowseForFolder(MsgA(Msg::TakeOutChooseMoveTarget), QString(),
+                                                  WindowText("項目の移動"), WindowText("移動"), 1,
+                                                  &chosen) != 0) {
         return;
     }
     if (PathsOverlap(withSeparator(chosen), withSeparator(rootPath)) == 0) {

@@ -29,9 +29,9 @@ public:
     Type type = Decrypted;
     int hasFile = 0;
     int hasFolder = 0;
-    int readOnly = 0;         // the registered folder is registered read-only
-    QString rootPath;         // the registered folder the items come from
-    int outsideDDMoveFlg = 0; // the setting: encrypted items may be moved out by a drag
+    int readOnly = 0;        // the registered folder is registered read-only
+    QString rootPath;        // the registered folder the items come from
+    bool moveOnDrop = false; // the setting: encrypted items are moved out by a drag, not copied
 
     // Results.
     int nothingToClean = 0; // the items had vanished when the dialog opened

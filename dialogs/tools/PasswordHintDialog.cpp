@@ -21,8 +21,8 @@ PasswordHintDialog::PasswordHintDialog(QWidget* parent) : OpeningDialog(parent),
 
 bool PasswordHintDialog::initDialog()
 {
-    m_text->setText(QStringLiteral("Kurabox") + MsgA(541));
-    const QString areaText = MsgA(542);
+    m_text->setText(QStringLiteral("Kurabox") + MsgA(Msg::HintWindowInstruction));
+    const QString areaText = MsgA(Msg::HintWindowDropArea);
     if (makeDropArea) {
         m_dropArea = makeDropArea(areaText, this);
     } else {

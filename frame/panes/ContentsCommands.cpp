@@ -271,7 +271,7 @@ int ContentsCommands::PasteSystemFiles(const QString& destination)
     const QMimeData* data = clipboard->mimeData();
     DroppedFiles files;
     if (!data || !ReadDroppedFiles(*data, &files)) {
-        ShowMessage(MsgA(130), MessageStyle::error());
+        ShowMessage(MsgA(Msg::ClipboardFileListUnreadable), MessageStyle::error());
         return Result::Failed;
     }
     const int result =

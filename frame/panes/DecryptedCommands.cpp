@@ -27,7 +27,8 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
         if (!root.isEmpty() && m_store.folders().IsReadOnlyFolder(root, 1) != 0) {
             return Result::Failed;
         }
-        if (ShowSettingNotice(&m_store.settings().ReturnAngoMsgFlg, MsgA(134), MsgA(135)) != 0) {
+        if (ShowSettingNotice(&m_store.settings().confirmWriteBack, MsgA(Msg::WriteBackSelectedNotice),
+                              MsgA(Msg::WriteBackSelectedDontShowAgain)) != 0) {
             return Result::Failed;
         }
         int result = Result::Failed;

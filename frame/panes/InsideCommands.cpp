@@ -318,7 +318,7 @@ int InsideCommands::properties(const QString& path, int row)
     }
     const QString root = m_store.folders().FindRegisteredRoot(path, 0);
     if (m_store.checks().IsReadableContainer(path, root) != 0) {
-        ShowMessage(MsgA(106), MessageStyle::error());
+        ShowMessage(MsgA(Msg::ContainerInfoUnreadable), MessageStyle::error());
         return Result::Failed;
     }
     const ContentsModel* model = m_contents->contentsModel();

@@ -92,7 +92,7 @@ int ToolCommands::runSettings()
     SettingsSheetOutcome outcome;
     const int result = RunSettingsSheet(m_window, m_store, &m_settingsPage, &outcome);
     const QString shown = m_contents->shownFolderPath();
-    if (outcome.titleModeChanged && !shown.isEmpty()) {
+    if (outcome.extensionsChanged && !shown.isEmpty()) {
         m_contents->FillContents(shown);
     }
     if (outcome.workingFolderChanged) {

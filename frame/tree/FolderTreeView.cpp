@@ -303,7 +303,7 @@ int FolderTreeView::OpenFolderView(const QString& path, bool login, const QStrin
         if (rootItem.isValid()) {
             MainWindowServices& services = MainWindowServices::instance();
             BusyScope busy;
-            services.SetBusyText(MsgA(151));
+            services.SetBusyText(MsgA(Msg::LoadingFolder));
             m_quiet = true;
             ReadSubfolders(rootItem);
             m_quiet = false;
@@ -322,8 +322,8 @@ int FolderTreeView::OpenFolderView(const QString& path, bool login, const QStrin
     if (loggedInNow) {
         emit loggedIn(root);
     }
-    if (loggedInNow && table.IsReadOnlyFolder(root, 0) != 0 && m_store->settings().ReadOnlyMsgDispFlg == 1) {
-        ShowMessage(MsgA(152), MessageStyle::information());
+    if (loggedInNow && table.IsReadOnlyFolder(root, 0) != 0 && m_store->settings().noticeReadOnlyLogin) {
+        ShowMessage(MsgA(Msg::FolderReadOnlyNotice), MessageStyle::information());
     }
     return Result::Ok;
 }

@@ -116,7 +116,8 @@ private:
     QModelIndex dropItemAt(const QPoint& point) const;
     void setDropItem(const QModelIndex& item);
     // A folder items may be dropped into: inside a registered folder that is logged in and
-    // not read-only (A-217, A-219 + A-218, A-316). 0 or -1.
+    // not read-only (Msg::TreeDropOutsideStore, Msg::TreeDropNotLoggedIn + Msg::TreeDropLogInFirst,
+    // Msg::FolderIsReadOnly). 0 or -1.
     int checkDropTarget(const QString& folder) const;
     int askDropCommand(const QPoint& globalPosition, const QList<int>& commands, const QStringList& texts);
     void onCurrentChanged(const QModelIndex& current);

@@ -121,11 +121,11 @@ int FolderTreeView::checkDropTarget(const QString& folder) const
     }
     const QString root = m_store->folders().FindRegisteredRoot(folder, 0);
     if (root.isEmpty()) {
-        ShowMessage(MsgA(217), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::TreeDropOutsideStore), MessageStyle::warning());
         return Result::Failed;
     }
     if (m_store->engine().IsKeySlotSet(root) != 0) {
-        ShowMessage(MsgA(219) + MsgA(218), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::TreeDropNotLoggedIn) + MsgA(Msg::TreeDropLogInFirst), MessageStyle::warning());
         return Result::Failed;
     }
     return m_store->folders().IsReadOnlyFolder(folder, 1) != 0 ? Result::Failed : Result::Ok;
@@ -182,11 +182,11 @@ void FolderTreeView::dropEvent(QDropEvent* event)
     }
     if (!item.isValid()) {
         if (files.paths.size() > 1) {
-            ShowMessage(MsgA(220), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::TreeDropOneFolderOnly), MessageStyle::warning());
             return;
         }
         if (!QFileInfo(files.paths.first()).isDir()) {
-            ShowMessage(MsgA(221), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::TreeDropFileNotRegistrable), MessageStyle::warning());
             return;
         }
         if (askDropCommand(at, {RegisterDropped}, {WindowText("暗号フォルダーとして登録(&R)")}) ==

@@ -34,8 +34,8 @@ const QString DefaultFolderName = QStringLiteral("KBX暗号フォルダー");
 int ChooseFolderToRegister(QString* chosen)
 {
     const QString start = Platform::instance().SpecialFolderPath(SpecialFolder::Documents);
-    return PromptService::instance().BrowseForFolder(MsgA(242), start, WindowText("暗号フォルダーの選択"),
-                                                     QString(), 0, chosen);
+    return PromptService::instance().BrowseForFolder(
+        MsgA(Msg::RegisterChooseFolder), start, WindowText("暗号フォルダーの選択"), QString(), 0, chosen);
 }
 
 } // namespace

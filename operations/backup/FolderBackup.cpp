@@ -93,7 +93,7 @@ int FolderBackup::Run(const QString& folder)
         return Result::Failed;
     }
     QString destination;
-    if (PromptService::instance().BrowseForFolder(MsgA(260), QString(),
+    if (PromptService::instance().BrowseForFolder(MsgA(Msg::BackupChooseTarget), QString(),
                                                   Tr("Backup Destination", "バックアップ先の選択"), QString(),
                                                   NewFolderAllowed, &destination) != 0) {
         return Result::Cancelled;
@@ -104,7 +104,7 @@ int FolderBackup::Run(const QString& folder)
         result = CopyFolderTo(folder, destination);
     }
     if (result == Result::Ok) {
-        ShowMessage(MsgA(261) + shown(folder), MessageStyle::information());
+        ShowMessage(MsgA(Msg::BackupDone) + shown(folder), MessageStyle::information());
     }
     return result;
 }
@@ -135,7 +135,8 @@ int FolderBackup::CopyFolderTo(const QString& folder, const QString& destination
                 return Result::Cancelled;
             }
         } else if (::mkdir(native(target).constData(), 0700) != 0) {
-            ShowMessage(MsgA(262) + reasonOf(errno) + QLatin1Char('\n') + shown(target),
+            ShowMessage(MsgA(Msg::BackupFolderNotCreated) + reasonOf(errno) + QLatin1Char('\n') +
+                            shown(target),
                         MessageStyle::error());
             return Result::Failed;
         } else {
@@ -148,11 +149,11 @@ int FolderBackup::CopyFolderTo(const QString& folder, const QString& destination
     QStringList names;
     int error = 0;
     if (!ListEntries(folder, &names, &error)) {
-        ShowMessage(MsgA(263), MessageStyle::error());
+        ShowMessage(MsgA(Msg::BackupSourceUnreadable), MessageStyle::error());
         return Result::Failed;
     }
     if (names.isEmpty()) {
-        ShowMessage(MsgA(646), MessageStyle::information());
+        ShowMessage(MsgA(Msg::BackupEmptyFolder), MessageStyle::information());
         return Result::Ok;
     }
     m_total = FolderStatistics(folder).bytes;
@@ -326,5 +327,7 @@ FolderBackup::Step FolderBackup::fail(const QString& path, int error)
 
 void ShowBackupImportNotice()
 {
-    ShowMessage(MsgA(193) + QStringLiteral("Kurabox") + MsgA(194), MessageStyle::information());
+    ShowMessage(MsgA(Msg::BackupImportNoticeBefore) + QStringLiteral("Kurabox") +
+                    MsgA(Msg::BackupImportNoticeAfter),
+                MessageStyle::information());
 }

@@ -23,17 +23,18 @@ public:
     void setProgressObserver(ProgressObserver* observer) { m_progress = observer; }
 
     // The backup command of the tree for the folder of its item: the folder must be reachable
-    // the user chooses the destination ("バックアップ先の選択", A-260), the copy
-    // runs in the busy state with the stop button, and A-261 with the folder tells it is done.
-    // 0 when done; -1 when refused or failed (its message shown); -9 when the user cancelled the
-    // chooser or stopped the copy (no message).
+    // (Msg::DriveMissing to Msg::FolderMissing), the user chooses the destination ("バックアップ先の選択",
+    // Msg::BackupChooseTarget), the copy runs in the busy state with the stop button, and Msg::BackupDone
+    // with the folder tells it is done. 0 when done; -1 when refused or failed (its message shown); -9 when
+    // the user cancelled the chooser or stopped the copy (no message).
     int Run(const QString& folder);
 
     // Copies the folder into destination + "/" + its name (the destination itself for a mount
-    // point), creating it. A destination that is the folder, holds it directly or lies
-    // inside it is refused. A-263 when the folder cannot be read; an empty
-    // folder gives A-646 after its target folder was made. Returns as Run does; the caller holds
-    // the busy state.
+    // point), creating it (Msg::BackupFolderNotCreated). A destination that is the folder, holds it directly
+    // or lies inside it is refused (Msg::TargetIsFolderItself to Msg::TargetInsideFolder).
+    // Msg::BackupSourceUnreadable when the folder cannot be read; an empty folder gives
+    // Msg::BackupEmptyFolder after its target folder was made. Returns as Run does; the caller holds the busy
+    // state.
     int CopyFolderTo(const QString& folder, const QString& destination);
 
 private:
@@ -63,6 +64,6 @@ private:
     bool m_stopped = false;
 };
 
-// The import command: a backup is brought back by registering it; this notice says how (A-193,
-// the product name, A-194, information icon).
+// The import command: a backup is brought back by registering it; this notice says how
+// (Msg::BackupImportNoticeBefore, the product name, Msg::BackupImportNoticeAfter, information icon).
 void ShowBackupImportNotice();

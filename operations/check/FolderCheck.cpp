@@ -81,8 +81,9 @@ public:
         if (!result.whole && (result.entry.kind == ClassifiedEntry::Encrypted ||
                               result.entry.kind == ClassifiedEntry::Unreadable)) {
             // A header that shows damage is found without a message of the engine's.
-            result.fault = faultText(
-                result.entry.damaged && capture.texts().isEmpty() ? QStringList{MsgA(373)} : capture.texts());
+            result.fault = faultText(result.entry.damaged && capture.texts().isEmpty()
+                                         ? QStringList{MsgA(Msg::HeaderDamaged)}
+                                         : capture.texts());
         }
         return result;
     }

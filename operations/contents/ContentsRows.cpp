@@ -141,7 +141,7 @@ int ContentsRows::Fill(const QString& folder, QList<QStringList>* rows, QStringL
             continue;
         }
         if (RowFromRecords(entry, index, &row) != 0) {
-            ShowMessage(MsgA(43), MessageStyle::error());
+            ShowMessage(MsgA(Msg::ListMetadataIncomplete), MessageStyle::error());
             return Result::Failed;
         }
         rows->append(row);
@@ -222,7 +222,7 @@ const ContentsRows::TypeFacts& ContentsRows::factsOf(const QString& extension)
 QString ContentsRows::TitleOf(const QString& originalName)
 {
     const QString extension = ExtensionOf(originalName);
-    if (extension.isEmpty() || !factsOf(extension).hasProgram || m_store.settings().TitleMode != 0) {
+    if (extension.isEmpty() || !factsOf(extension).hasProgram || m_store.settings().showAllExtensions) {
         return originalName;
     }
     return originalName.left(originalName.size() - extension.size() - 1);

@@ -60,7 +60,8 @@ public:
 
     // Brings the folder's metadata up to date and makes every row: subfolders first, then the
     // files, each in listing order. -1 when the metadata cannot be brought up to date or read
-    // (no rows); -1 with A-43 when a file has no record (the rows made so far are kept).
+    // (no rows); -1 with Msg::ListMetadataIncomplete when a file has no record (the rows made so far are
+    // kept).
     int Fill(const QString& folder, QList<QStringList>* rows, QStringList* snapshot);
 
     // Brings the metadata up to date with the listing just taken and indexes its records; -1 on

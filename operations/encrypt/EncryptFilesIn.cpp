@@ -74,12 +74,12 @@ bool IsStoreName(const QString& name)
 // files below a folder being brought in.
 struct EncryptFilesIn::Texts
 {
-    int newer;
-    int noticeBefore;
-    int noticeAfter;
-    int inUse;
-    int recordEncrypted;
-    int recordCopied;
+    Msg newer;
+    Msg noticeBefore;
+    Msg noticeAfter;
+    Msg inUse;
+    Msg recordEncrypted;
+    Msg recordCopied;
     bool askOnCollision;
 };
 
@@ -106,8 +106,10 @@ int EncryptFilesIn::Run(Mode mode, const QString& destination, const QStringList
     const int result = worker(mode, destination, sources);
     MainWindowServices::instance().ClearBusyText();
     m_store.areas().CleanScratchAreas(true);
-    if (m_store.settings().OutsideReWriteSkipFlg == 1 && m_skipped > 0) {
-        ShowMessage(MsgA(644) + QString::number(m_skipped) + MsgA(645), MessageStyle::information());
+    if (m_store.settings().skipIdenticalOnEncryptIn && m_skipped > 0) {
+        ShowMessage(MsgA(Msg::IdenticalSkippedBefore) + QString::number(m_skipped) +
+                        MsgA(Msg::IdenticalSkippedAfter),
+                    MessageStyle::information());
     }
     return result;
 }
@@ -118,7 +120,7 @@ bool EncryptFilesIn::stopRequested()
         return false;
     }
     m_stopped = true;
-    ShowMessage(MsgA(105), MessageStyle::information());
+    ShowMessage(MsgA(Msg::Stopped), MessageStyle::information());
     return true;
 }
 
@@ -126,7 +128,7 @@ int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringL
 {
     m_root = m_store.folders().FindRegisteredRoot(destination, 0);
     if (m_root.isEmpty() || m_store.engine().IsKeySlotSet(m_root) != 0) {
-        ShowError(MsgA(57) + destination);
+        ShowError(MsgA(Msg::EncryptInFolderOutsideStore) + destination);
         return Result::Failed;
     }
     DestinationNames names;
@@ -144,7 +146,7 @@ int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringL
         Step step = Step::Done;
         switch (EntryTypeOf(source)) {
         case EntryType::Missing:
-            ShowError(MsgA(66) + source);
+            ShowError(MsgA(Msg::EncryptInSourceMissing) + source);
             step = Step::Stop;
             break;
         case EntryType::Special:
@@ -234,23 +236,23 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
 
     const QString key = folder + QLatin1Char('/') + name;
     if (m_names.contains(key)) {
-        ShowError(MsgA(27) + name + QStringLiteral("\n") + source);
+        ShowError(MsgA(Msg::EncryptInSameNames) + name + QStringLiteral("\n") + source);
         return Step::Stop;
     }
     QString target;
     const DestinationNames::Kind existing = names.find(name, &target);
     if (existing == DestinationNames::Plain) {
-        ShowError(MsgA(70) + source);
+        ShowError(MsgA(Msg::EncryptInPlainFileOfSameName) + source);
         return Step::Stop;
     }
     if (QFileInfo(key).isDir()) {
-        ShowError(MsgA(71) + namedFile(name));
+        ShowError(MsgA(Msg::EncryptInFolderOfSameName) + namedFile(name));
         return Step::Stop;
     }
     const bool collision = existing == DestinationNames::Encrypted;
     bool identical = false;
     if (collision) {
-        if (m_store.settings().OutsideReWriteSkipFlg == 1 && !unchanged) {
+        if (m_store.settings().skipIdenticalOnEncryptIn && !unchanged) {
             identical = IsIdenticalToContainer(m_store.checks(), plain, target, m_root) == 7;
         }
         if (!identical && texts.askOnCollision && !m_replaceAllFiles) {
@@ -307,12 +309,13 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
 
     if (mode == Move) {
         if (!ExistsAsEntry(source)) {
-            ShowError(MsgA(77) + source);
+            ShowError(MsgA(Msg::EncryptInSourceFileMissing) + source);
             return Step::Stop;
         }
         QFile file(source);
         if (!file.remove()) {
-            ShowError(MsgA(76) + file.errorString() + QStringLiteral("\n\n") + source);
+            ShowError(MsgA(Msg::EncryptInSourceFileNotDeleted) + file.errorString() + QStringLiteral("\n\n") +
+                      source);
             return Step::Stop;
         }
     }
@@ -321,7 +324,8 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
 
 EncryptFilesIn::Step EncryptFilesIn::adopt(const QString& source, QString* plain, QString* name)
 {
-    if (ShowMessage(MsgA(78) + QStringLiteral("\n\n") + source, MessageStyle::question()) != MsgButton::Yes) {
+    if (ShowMessage(MsgA(Msg::EncryptInOtherPasswordQuestion) + QStringLiteral("\n\n") + source,
+                    MessageStyle::question()) != MsgButton::Yes) {
         return Step::Skipped;
     }
     CryptEngine& engine = m_store.engine();
@@ -347,16 +351,16 @@ EncryptFilesIn::Step EncryptFilesIn::adopt(const QString& source, QString* plain
             status == ContainerReadable) {
             matched = true;
         } else {
-            ShowMessage(MsgA(80), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::EncryptInPasswordWrong), MessageStyle::warning());
         }
     }
     if (!matched) {
-        ShowMessage(MsgA(79), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::EncryptInPasswordWrongFiveTimes), MessageStyle::warning());
         return Step::Skipped;
     }
     qint64 free = 0;
     if (FreeSpace(m_store.workingFolder(), &free) != 0 || free < info.plainSize + AdoptionMargin) {
-        ShowError(MsgA(82));
+        ShowError(MsgA(Msg::EncryptInNoSpaceToReencrypt));
         return Step::Skipped;
     }
     QString scratchArea;
@@ -383,7 +387,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFolder(Mode mode, const QString& sourc
     m_foldersChanged = true;
     const QString name = QFileInfo(source).fileName();
     if (!IsStoreName(name)) {
-        ShowError(MsgA(58) + namedFolder(name));
+        ShowError(MsgA(Msg::EncryptInFolderNameInvalid) + namedFolder(name));
         return Step::Stop;
     }
     if (RefuseNameNotText(source)) {
@@ -417,11 +421,11 @@ EncryptFilesIn::Step EncryptFilesIn::bringFolder(Mode mode, const QString& sourc
     }
     if (mode == Move) {
         if (HasEntriesLeft(source)) {
-            ShowError(MsgA(65) + source);
+            ShowError(MsgA(Msg::EncryptInSourceFolderKept) + source);
             return Step::Done;
         }
         if (ShellDelete({source}) != 0) {
-            ShowError(MsgA(64) + source);
+            ShowError(MsgA(Msg::EncryptInSourceFolderNotDeleted) + source);
             return Step::Stop;
         }
     }
@@ -432,7 +436,7 @@ EncryptFilesIn::Step EncryptFilesIn::encryptTree(Mode mode, const QString& sourc
 {
     QString error;
     if (!QFileInfo(target).isDir() && CreateDirectoryTree(target, &error) != 0) {
-        ShowError(MsgA(20) + error + QStringLiteral("\n\n") + target);
+        ShowError(MsgA(Msg::EncryptInFolderNotCreated) + error + QStringLiteral("\n\n") + target);
         return Step::Stop;
     }
     DestinationNames names;
@@ -478,13 +482,25 @@ namespace {
 
 const EncryptFilesIn::Texts* TopLevelTexts()
 {
-    static const EncryptFilesIn::Texts texts{67, 68, 69, 73, 75, 74, true};
+    static const EncryptFilesIn::Texts texts{Msg::EncryptInFileNewerFormat,
+                                             Msg::EncryptInFileAlreadyEncrypted,
+                                             Msg::EncryptInFileCopiedAsItIs,
+                                             Msg::EncryptInFileReplacedHasCopy,
+                                             Msg::EncryptInFileNotRecorded,
+                                             Msg::EncryptInFileCopyNotRecorded,
+                                             true};
     return &texts;
 }
 
 const EncryptFilesIn::Texts* TreeTexts()
 {
-    static const EncryptFilesIn::Texts texts{21, 22, 23, 24, 25, 26, false};
+    static const EncryptFilesIn::Texts texts{Msg::EncryptInStoppedNewerFormat,
+                                             Msg::EncryptInAlreadyEncryptedNotice,
+                                             Msg::EncryptInCopiedAsItIs,
+                                             Msg::EncryptInReplacedHasCopy,
+                                             Msg::EncryptInNotRecorded,
+                                             Msg::EncryptInCopyNotRecorded,
+                                             false};
     return &texts;
 }
 

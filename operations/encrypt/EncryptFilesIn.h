@@ -15,7 +15,7 @@ class StoreContext;
 // Collisions with names the folder already shows are asked (replace, replace all, skip,
 // cancel); identical files are skipped when the setting says so. A failure ends the whole
 // operation: what was brought in stays, written and recorded; the rest is untouched. A stop
-// request ends it after the current file. The folder's metadata is brought up to date
+// request ends it after the current file (Msg::Stopped). The folder's metadata is brought up to date
 // once per folder, not once per file.
 class EncryptFilesIn
 {

@@ -18,7 +18,7 @@ int EncryptPlainFiles(StoreContext& store, const QString& folder, const QStringL
     if (table.IsReadOnlyFolder(folder, 1) != 0) {
         return Result::Failed;
     }
-    if (ShowMessage(MsgA(115), MessageStyle::question()) != MsgButton::Yes) {
+    if (ShowMessage(MsgA(Msg::EncryptPlainQuestion), MessageStyle::question()) != MsgButton::Yes) {
         return Result::Failed;
     }
     const QString root = table.FindRegisteredRoot(folder, 0);
@@ -27,7 +27,8 @@ int EncryptPlainFiles(StoreContext& store, const QString& folder, const QStringL
         int inUse = 0;
         if (store.metadata().IsNameInUse(folder, name, 1, root, &inUse) != 0) {
             if (inUse == 1) {
-                ShowMessage(MsgA(116) + QStringLiteral("' ") + name, MessageStyle::warning());
+                ShowMessage(MsgA(Msg::EncryptPlainEncryptedOfSameName) + QStringLiteral("' ") + name,
+                            MessageStyle::warning());
             }
             return Result::Failed;
         }
@@ -35,14 +36,15 @@ int EncryptPlainFiles(StoreContext& store, const QString& folder, const QStringL
     const QString aside = store.copyPaths().WorkingCopyPathOf(folder);
     QString error;
     if (aside.isEmpty() || (!QFileInfo(aside).isDir() && CreateDirectoryTree(aside, &error, 0700) != 0)) {
-        ShowMessage(MsgA(117) + error + QStringLiteral("\n\n") + aside, MessageStyle::error());
+        ShowMessage(MsgA(Msg::EncryptPlainFolderNotCreated) + error + QStringLiteral("\n\n") + aside,
+                    MessageStyle::error());
         return Result::Failed;
     }
     EncryptFilesIn encryptIn(store);
     for (const QString& file : files) {
         const QString moved = aside + QLatin1Char('/') + QFileInfo(file).fileName();
         if (MovePath(file, moved, &error) != 0) {
-            ShowMessage(MsgA(118) + file, MessageStyle::error());
+            ShowMessage(MsgA(Msg::EncryptPlainNotMoved) + file, MessageStyle::error());
             return Result::Failed;
         }
         if (encryptIn.Run(EncryptFilesIn::Move, folder, {moved}) != 0 || encryptIn.stopped()) {
@@ -52,6 +54,6 @@ int EncryptPlainFiles(StoreContext& store, const QString& folder, const QStringL
             return Result::Failed;
         }
     }
-    ShowMessage(MsgA(119), MessageStyle::information());
+    ShowMessage(MsgA(Msg::EncryptPlainDone), MessageStyle::information());
     return Result::Ok;
 }

@@ -76,7 +76,7 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
         }
         if (!PasswordRules::IsValidPassword(password)) {
             SecureWipe(password);
-            ShowMessage(MsgA(163), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::LoginPasswordInvalid), MessageStyle::warning());
             return Result::Failed;
         }
     }
@@ -95,7 +95,8 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     }
     if (match != 1) {
         SecureWipe(password);
-        ShowMessage(MsgA(164) + hint.trimmed() + Tr("'.", " 」です。　"), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::LoginPasswordWrongHintBefore) + hint.trimmed() + Tr("'.", " 」です。　"),
+                    MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray bytes = CryptEngine::PasswordToBytes(password);
@@ -125,15 +126,15 @@ int FolderLogin::PrepareWorkingAreas(const QString& root)
     const struct
     {
         QString path;
-        int message;
+        Msg message;
         bool placeholder;
     } areas[] = {
-        {store, 146, false},
-        {store + QLatin1Char('/') + WorkingArea::WorkingCopies, 147, false},
-        {store + QLatin1Char('/') + WorkingArea::Metadata, 148, false},
-        {store + QLatin1Char('/') + WorkingArea::Staging, 149, false},
-        {store + QLatin1Char('/') + WorkingArea::TakeOut, 149, true},
-        {store + QLatin1Char('/') + WorkingArea::Scratch, 150, false},
+        {store, Msg::StoreFolderNotCreated, false},
+        {store + QLatin1Char('/') + WorkingArea::WorkingCopies, Msg::CopiesAreaNotCreated, false},
+        {store + QLatin1Char('/') + WorkingArea::Metadata, Msg::MetadataAreaNotCreated, false},
+        {store + QLatin1Char('/') + WorkingArea::Staging, Msg::TakeOutAreaNotCreated, false},
+        {store + QLatin1Char('/') + WorkingArea::TakeOut, Msg::TakeOutAreaNotCreated, true},
+        {store + QLatin1Char('/') + WorkingArea::Scratch, Msg::ScratchAreaNotCreated, false},
     };
     const QString working = QFileInfo(store).path();
     if (!QFileInfo(working).isDir() && MakeFolder(working) != 0) {
@@ -158,20 +159,21 @@ int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
     const bool readOnly = table.IsReadOnlyFolder(root, 0) != 0;
     const bool hasCopies = copies.HasDecryptedFiles(root) != 0;
     if (hasCopies && !readOnly) {
-        if (PromptService::instance().AskListConfirmation(Tr("Log Out", "ログアウト確認"), MsgA(650), root,
-                                                          MsgA(651)) != 0) {
+        if (PromptService::instance().AskListConfirmation(Tr("Log Out", "ログアウト確認"),
+                                                          MsgA(Msg::LogoutWriteBackNotice), root,
+                                                          MsgA(Msg::LogoutWriteBackButton)) != 0) {
             return Result::Failed;
         }
         // Nothing is forgotten while a copy could not be written back.
         if (!reflect || reflect(root) != 0 || copies.HasDecryptedFiles(root) != 0) {
-            ShowMessage(MsgA(652), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::LogoutWriteBackFailed), MessageStyle::warning());
             return Result::Failed;
         }
-    } else if (ShowMessage(MsgA(259) + root, MessageStyle::question()) != MsgButton::Yes) {
+    } else if (ShowMessage(MsgA(Msg::LogoutQuestion) + root, MessageStyle::question()) != MsgButton::Yes) {
         return Result::Failed;
     }
     if (readOnly && hasCopies && copies.ClearDecryptedFiles(root, DecryptedCopies::Silent) != 0) {
-        ShowMessage(MsgA(653), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::LogoutEraseFailed), MessageStyle::warning());
         return Result::Failed;
     }
     m_store.engine().ClearKeySlot(root);

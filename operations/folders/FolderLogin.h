@@ -18,19 +18,20 @@ public:
     explicit FolderLogin(StoreContext& store) : m_store(store) {}
 
     // Derives the folder's key from the password. An empty password is asked for (cancel: -1;
-    // an invalid entry: A-163). A password that does not open the folder's check block shows
-    // A-164 with the hint and derives nothing. 0 or -1.
+    // an invalid entry: Msg::LoginPasswordInvalid). A password that does not open the folder's check block
+    // shows Msg::LoginPasswordWrongHintBefore with the hint and derives nothing. 0 or -1.
     int LoginFolder(const QString& root, const QString& password);
 
     // Creates what is missing of the folder's store folder and its areas in the working folder.
-    // A failure shows A-146 to A-150 (error icon, the cause and the path) and returns -1: the
-    // program cannot work with the folder and closes.
+    // A failure shows Msg::StoreFolderNotCreated to Msg::ScratchAreaNotCreated (error icon, the cause and the
+    // path) and returns -1: the program cannot work with the folder and closes.
     int PrepareWorkingAreas(const QString& root);
 
-    // Everything of a logout but the tree: the copies written back first (A-650/A-651 with the
-    // root; a failure, or no way to write them back, shows A-652 and ends), or the question
-    // A-259; a read-only folder's copies erased (A-653 on failure); the key forgotten. 0 or -1
-    // (also when the user declined).
+    // Everything of a logout but the tree: the copies written back first
+    // (Msg::LogoutWriteBackNotice/Msg::LogoutWriteBackButton with the root; a failure, or no way to write
+    // them back, shows Msg::LogoutWriteBackFailed and ends), or the question Msg::LogoutQuestion; a read-only
+    // folder's copies erased (Msg::LogoutEraseFailed on failure); the key forgotten. 0 or -1 (also when the
+    // user declined).
     int LogoutFolder(const QString& root, const ReflectFolder& reflect);
 
 private:

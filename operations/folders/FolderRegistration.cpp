@@ -71,10 +71,11 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     bool readOnly = false;
     switch (driveType) {
     case DriveRemovable:
-        if (settings.UsbAutoKaijyoFlg == 1) {
+        if (settings.releaseRemovableFolders) {
             ShowMessage(
                 Tr("Encrypted folders on this drive (removable disk)", "このドライブ（リムーバルディスク）") +
-                    MsgA(243) + QStringLiteral("Kurabox") + MsgA(244),
+                    MsgA(Msg::RemovableAutoReleaseBefore) + QStringLiteral("Kurabox") +
+                    MsgA(Msg::RemovableAutoReleaseAfter),
                 MessageStyle::information());
         }
         break;
@@ -86,7 +87,8 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     case DriveOptical:
         ShowMessage(
             Tr("Encrypted folders on this drive (CD/DVD/BD drive)", "このドライブ（CD/DVD/BDドライブ）") +
-                MsgA(245) + QStringLiteral("Kurabox") + MsgA(246) + MsgA(247),
+                MsgA(Msg::OpticalAutoReleaseBefore) + QStringLiteral("Kurabox") +
+                MsgA(Msg::OpticalAutoReleaseAfter) + MsgA(Msg::OpticalReadOnly),
             MessageStyle::information());
         readOnly = true;
         break;
@@ -97,7 +99,7 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     const bool wasEmpty = FilesBelow(path).isEmpty();
     if (!wasEmpty && !readOnly) {
         const QString question =
-            MsgA(234) + QFileInfo(path).fileName() +
+            MsgA(Msg::RegisterFolderHoldsFilesBefore) + QFileInfo(path).fileName() +
             Tr("' already holds files.\nOnly register a folder that holds files when you register an "
                "encrypted folder again.\n\nContinue?",
                " ' には既にファイルが格納されています。\nファイルが格納されているフォルダーの"
@@ -115,7 +117,7 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     }
     const QString storeName = ChooseStoreName();
     if (storeName.isEmpty()) {
-        ShowMessage(MsgA(452), MessageStyle::error());
+        ShowMessage(MsgA(Msg::StoreNameNotChosen), MessageStyle::error());
         return Result::Failed;
     }
 
@@ -128,13 +130,13 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
         return asked;
     }
     const bool autoRelease =
-        driveType == DriveOptical || (driveType == DriveRemovable && settings.UsbAutoKaijyoFlg == 1);
+        driveType == DriveOptical || (driveType == DriveRemovable && settings.releaseRemovableFolders);
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     const std::optional<StrongKey::Params> strong =
         strongFormat ? std::optional<StrongKey::Params>(strongParamsFor(path, password)) : std::nullopt;
     if (table.AddRegisteredFolder(path, hint, password, flag(readOnly), storeName, flag(autoRelease),
                                   driveType, strong) != 0) {
-        ShowMessage(MsgA(252), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::RegisterFailed), MessageStyle::warning());
         SecureWipe(password);
         return Result::Failed;
     }
@@ -162,7 +164,7 @@ int FolderRegistration::askPassword(const QString& path, bool readOnly, bool was
             return Result::Failed;
         }
         if (!PasswordRules::IsValidPassword(*password)) {
-            ShowMessage(MsgA(251), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::RegisterPasswordInvalid), MessageStyle::warning());
             return Result::Failed;
         }
         hint->clear();
@@ -173,7 +175,7 @@ int FolderRegistration::askPassword(const QString& path, bool readOnly, bool was
     question.kind = NewPasswordQuestion::FolderPassword;
     question.folder = path;
     question.offerStrongFormat = true;
-    question.strongFormat = m_store.settings().NewFolderFormat2Flg == 1;
+    question.strongFormat = m_store.settings().newFoldersInStrongFormat;
     *strongFormat = question.strongFormat;
     if (!wasEmpty) {
         ContainerChecks& checks = m_store.checks();
@@ -238,8 +240,10 @@ int FolderRegistration::VerifyPasswordAgainstFiles(const QString& folder, const 
     const struct
     {
         int count;
-        int message;
-    } questions[] = {{newer, 253}, {otherKey, 254}, {plain, 255}};
+        Msg message;
+    } questions[] = {{newer, Msg::RegisterNewerFormatQuestion},
+                     {otherKey, Msg::RegisterOtherPasswordQuestion},
+                     {plain, Msg::RegisterPlainFilesQuestion}};
     for (const auto& question : questions) {
         if (question.count != 0 &&
             ShowMessage(MsgA(question.message), MessageStyle::question()) != MsgButton::Yes) {
@@ -256,7 +260,7 @@ int FolderRegistration::ReplaceAllHints(const QString& password, const QString& 
     if (ShowMessage(question, MessageStyle::question()) != MsgButton::Yes) {
         return Result::Ok;
     }
-    ShowMessage(MsgA(264), MessageStyle::information());
+    ShowMessage(MsgA(Msg::ReplaceHintsNotice), MessageStyle::information());
     const QString slot = m_store.engine().SetTemporaryKey(password, hint);
     if (slot.isEmpty()) {
         return Result::Failed;
@@ -273,16 +277,17 @@ int FolderRegistration::ReplaceAllHints(const QString& password, const QString& 
                 continue; // only the containers of this password carry its hint
             }
             if (m_store.crypt().UpdateContainerHint(file, hint, slot) != 0) {
-                ShowMessage(MsgA(621) + QStringLiteral("\n\n") + file, MessageStyle::warning());
+                ShowMessage(MsgA(Msg::FileNotReachable) + QStringLiteral("\n\n") + file,
+                            MessageStyle::warning());
                 failed = true;
             }
         }
     }
     if (failed) {
-        ShowMessage(MsgA(265), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::ReplaceHintsSomeFailed), MessageStyle::warning());
         return Result::Failed;
     }
-    ShowMessage(MsgA(266), MessageStyle::information());
+    ShowMessage(MsgA(Msg::ReplaceHintsDone), MessageStyle::information());
     return Result::Ok;
 }
 
@@ -312,7 +317,8 @@ int FolderRegistration::finalCheck(const QString& path, bool wasEmpty, const QSt
     if (wasEmpty) {
         QString error;
         if (WriteTest(path, &error) != 0) {
-            ShowMessage(MsgA(631) + error + QStringLiteral("\n\n") + path, MessageStyle::warning());
+            ShowMessage(MsgA(Msg::RegisterFolderNotWritable) + error + QStringLiteral("\n\n") + path,
+                        MessageStyle::warning());
             return Result::Failed;
         }
         return Result::Ok;
@@ -324,7 +330,7 @@ int FolderRegistration::removeAgain(const QString& path)
 {
     RegisteredFolderTable& table = m_store.folders();
     if (table.UnregisterFolder(path) != 0) {
-        ShowMessage(MsgA(238), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::UnregisterFailed), MessageStyle::warning());
         return Result::Failed;
     }
     return table.LoadRegisteredFolders();
@@ -348,13 +354,14 @@ QString FolderRegistration::ChooseStoreName() const
 
 int FolderRegistration::UnregisterFolder(const QString& root)
 {
-    if (ShowMessage(MsgA(236) + root + Tr("", "　"), MessageStyle::question()) != MsgButton::Yes) {
+    if (ShowMessage(MsgA(Msg::UnregisterQuestion) + root + Tr("", "　"), MessageStyle::question()) !=
+        MsgButton::Yes) {
         return Result::Failed;
     }
     RegisteredFolderTable& table = m_store.folders();
     if (m_store.copies().HasDecryptedFiles(root) != 0) {
         if (table.IsReadOnlyFolder(root, 0) == 0) {
-            ShowMessage(MsgA(237), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::UnregisterHasCopies), MessageStyle::warning());
             return Result::Failed;
         }
         if (m_store.copies().ClearDecryptedFiles(root, 0) != 0) {
@@ -372,14 +379,14 @@ int FolderRegistration::ReleaseRoot(const QString& root, bool announce)
     // areas); it goes with the registration. The folder itself is never touched.
     m_store.areas().RemoveStoreFolder(root);
     if (table.UnregisterFolder(root) != 0) {
-        ShowMessage(MsgA(238), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::UnregisterFailed), MessageStyle::warning());
         return Result::Failed;
     }
     if (table.LoadRegisteredFolders() != 0) {
         return Result::Failed;
     }
     if (announce) {
-        ShowMessage(MsgA(239), MessageStyle::information());
+        ShowMessage(MsgA(Msg::Unregistered), MessageStyle::information());
     }
     return Result::Ok;
 }

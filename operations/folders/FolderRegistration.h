@@ -37,18 +37,20 @@ public:
     int RegisterFolder(const QString& path, Outcome* outcome);
 
     // Accepted, AskAgain or -1: classifies every file below the folder with the password and asks
-    // about containers of a newer format, of another password and plain files
-    // a "no" gives AskAgain.
+    // about containers of a newer format (Msg::RegisterNewerFormatQuestion), of another password
+    // (Msg::RegisterOtherPasswordQuestion) and plain files (Msg::RegisterPlainFilesQuestion); a "no" gives
+    // AskAgain.
     int VerifyPasswordAgainstFiles(const QString& folder, const QString& password);
 
     // Offers to give every container below the root the new hint; 0 also when the user declines.
     int ReplaceAllHints(const QString& password, const QString& hint, const QString& root);
 
-    // Asks, refuses while the folder has decrypted copies (A-237; a read-only folder's
-    // copies are erased instead) and releases the root. 0 or -1.
+    // Asks (Msg::UnregisterQuestion), refuses while the folder has decrypted copies
+    // (Msg::UnregisterHasCopies; a read-only folder's copies are erased instead) and releases the root. 0 or
+    // -1.
     int UnregisterFolder(const QString& root);
 
-    // Forgets the root: its key, its store folder's areas and its table entry. A-239 when
+    // Forgets the root: its key, its store folder's areas and its table entry. Msg::Unregistered when
     // announce is set. 0 or -1.
     int ReleaseRoot(const QString& root, bool announce);
 

@@ -66,21 +66,22 @@ QStringList ProgramFolders()
 int CheckFolderForRegistration(const QString& path, const RegisteredFolderTable& table, int* driveType)
 {
     if (path.size() >= MaxPathLength) {
-        return refuse(MsgA(222) + QString::number(MaxPathLength) + MsgA(223));
+        return refuse(MsgA(Msg::RegisterPathTooLongBefore) + QString::number(MaxPathLength) +
+                      MsgA(Msg::RegisterPathTooLongAfter));
     }
     int count = 0;
     table.CountRegisteredFolders(&count);
     if (count >= RegisteredFolderTable::MaxFolders) {
-        return refuse(MsgA(224));
+        return refuse(MsgA(Msg::RegisterTableFull));
     }
     if (!QDir::isAbsolutePath(path)) {
-        return refuse(MsgA(225) + path);
+        return refuse(MsgA(Msg::RegisterNoMount) + path);
     }
     const QString clean = QDir::cleanPath(path);
     MountInfo mount;
     if (clean == QLatin1String("/") ||
         (Platform::instance().MountOf(clean, &mount) && QDir::cleanPath(mount.mountPoint) == clean)) {
-        return refuse(MsgA(226));
+        return refuse(MsgA(Msg::RegisterMountRoot));
     }
     const int type = Platform::instance().DriveTypeOf(clean);
     switch (type) {
@@ -90,15 +91,15 @@ int CheckFolderForRegistration(const QString& path, const RegisteredFolderTable&
     case DriveRemote:
         break;
     case DriveRamDisk:
-        return refuse(MsgA(227));
+        return refuse(MsgA(Msg::RegisterRamDisk));
     default:
-        return refuse(MsgA(228));
+        return refuse(MsgA(Msg::RegisterUnsupportedDrive));
     }
     if (RelatedToAny(clean, SystemFolders())) {
-        return refuse(MsgA(229));
+        return refuse(MsgA(Msg::RegisterSystemFolder));
     }
     if (RelatedToAny(clean, ProgramFolders())) {
-        return refuse(MsgA(230));
+        return refuse(MsgA(Msg::RegisterProgramFolder));
     }
     for (int i = 0; i < RegisteredFolderTable::MaxFolders; ++i) {
         const QString root = table.slot(i).rootPath;
@@ -106,9 +107,10 @@ int CheckFolderForRegistration(const QString& path, const RegisteredFolderTable&
             continue;
         }
         if (root.size() == clean.size()) {
-            return refuse(MsgA(231));
+            return refuse(MsgA(Msg::RegisterAlreadyRegistered));
         }
-        return refuse(clean.size() < root.size() ? MsgA(232) : MsgA(233));
+        return refuse(clean.size() < root.size() ? MsgA(Msg::RegisterHoldsRegistered)
+                                                 : MsgA(Msg::RegisterInsideRegistered));
     }
     *driveType = type;
     return Result::Ok;

@@ -18,11 +18,13 @@ inline constexpr int MaxPathLength = 120;
 QStringList SystemFolders();
 QStringList ProgramFolders();
 
-// Runs the checks in their order: length, a free slot, an absolute path
-// not a mount point, the drive type (a RAM disk A-227, an unknown kind A-228),
-// not in the prefix relation with a system folder or a program folder, and not
-// in the prefix relation with a registered root (A-231 the same folder, A-232 a folder that would
-// contain a registered one, A-233 a folder inside one). 0 with the drive type, or -1.
+// Runs the checks in their order: length (Msg::RegisterPathTooLongBefore, Msg::RegisterPathTooLongAfter), a
+// free slot (Msg::RegisterTableFull), an absolute path (Msg::RegisterNoMount), not a mount point
+// (Msg::RegisterMountRoot), the drive type (a RAM disk Msg::RegisterRamDisk, an unknown kind
+// Msg::RegisterUnsupportedDrive), not in the prefix relation with a system folder (Msg::RegisterSystemFolder)
+// or a program folder (Msg::RegisterProgramFolder), and not in the prefix relation with a registered root
+// (Msg::RegisterAlreadyRegistered the same folder, Msg::RegisterHoldsRegistered a folder that would contain a
+// registered one, Msg::RegisterInsideRegistered a folder inside one). 0 with the drive type, or -1.
 int CheckFolderForRegistration(const QString& path, const RegisteredFolderTable& table, int* driveType);
 
 // The display text of a root in the tree: the path itself when it lies directly under its mount

@@ -24,14 +24,18 @@ bool DeleteEntries::confirm(const QStringList& items, Asker asker) const
 {
     QString text;
     if (asker == Asker::FolderTree) {
-        text = (m_permanent ? MsgA(257) : MsgA(256)) + QFileInfo(items.first()).fileName();
+        text = (m_permanent ? MsgA(Msg::DeleteFolderPermanentlyQuestion)
+                            : MsgA(Msg::MoveFolderToTrashQuestion)) +
+               QFileInfo(items.first()).fileName();
     } else if (items.size() == 1) {
         QString name;
         m_store.checks().DisplayNameOf(items.first(), m_store.folders().FindRegisteredRoot(items.first(), 0),
                                        &name);
-        text = QStringLiteral("'") + name + (m_permanent ? MsgA(2) : MsgA(1));
+        text = QStringLiteral("'") + name +
+               (m_permanent ? MsgA(Msg::DeleteItemPermanentlyQuestion) : MsgA(Msg::MoveItemToTrashQuestion));
     } else {
-        text = QString::number(items.size()) + (m_permanent ? MsgA(45) : MsgA(44));
+        text = QString::number(items.size()) + (m_permanent ? MsgA(Msg::DeleteItemsPermanentlyQuestion)
+                                                            : MsgA(Msg::MoveItemsToTrashQuestion));
     }
     return ShowMessage(text, MessageStyle::question()) == MsgButton::Yes;
 }
@@ -62,11 +66,11 @@ int DeleteEntries::Run(const QStringList& items, const QString& folder, bool per
     for (const QString& item : items) {
         if (QFileInfo(item).isDir()) {
             if (HasEntriesLeft(m_store.copyPaths().WorkingCopyPathOf(item))) {
-                ShowMessage(MsgA(46) + item, MessageStyle::warning());
+                ShowMessage(MsgA(Msg::DeleteFolderHasCopies) + item, MessageStyle::warning());
                 return Result::Failed;
             }
         } else if (m_store.copyGuard().WorkingCopyExists(item) == 0) {
-            ShowMessage(MsgA(47) + item, MessageStyle::warning());
+            ShowMessage(MsgA(Msg::DeleteFileHasCopy) + item, MessageStyle::warning());
             return Result::Failed;
         }
     }
@@ -80,7 +84,7 @@ int DeleteEntries::Run(const QStringList& items, const QString& folder, bool per
             parents.insert(QFileInfo(item).path());
         }
         if (ShellDelete(items) != 0) {
-            ShowError(MsgA(49));
+            ShowError(MsgA(Msg::DeleteFailed));
             result = Result::Failed;
         }
     } else {
@@ -91,7 +95,8 @@ int DeleteEntries::Run(const QStringList& items, const QString& folder, bool per
             QString trashed;
             QString error;
             if (!Platform::instance().MoveToTrash(item, &trashed, &error)) {
-                ShowError(MsgA(48) + (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error));
+                ShowError(MsgA(Msg::DeleteToTrashFailed) +
+                          (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error));
                 result = Result::Failed;
                 break;
             }

@@ -16,8 +16,9 @@ public:
     DeleteEntries(StoreContext& store, UndoHistory& history) : m_store(store), m_history(history) {}
 
     // Where the request comes from decides the question: the contents list asks with the item's
-    // display name or the count, the tree with the folder's name
-    //
+    // display name or the count (Msg::MoveItemToTrashQuestion/Msg::DeleteItemPermanentlyQuestion,
+    // Msg::MoveItemsToTrashQuestion/Msg::DeleteItemsPermanentlyQuestion), the tree with the folder's name
+    // (Msg::MoveFolderToTrashQuestion/Msg::DeleteFolderPermanentlyQuestion).
     enum class Asker
     {
         ContentsList,
@@ -25,9 +26,10 @@ public:
     };
 
     // Deletes the items shown in folder. 0 deleted; -1 refused, declined or failed, with its
-    // message shown: A-316 in a folder registered read-only, the access check's refusal, the
-    // decrypted-copy refusals, A-48 when the Trash refused an item
-    // (those already in the Trash are recorded), A-49 when a permanent delete failed.
+    // message shown: Msg::FolderIsReadOnly in a folder registered read-only, the access check's refusal, the
+    // decrypted-copy refusals (Msg::OpenFolderHasCopiesBefore to Msg::OpenFileHasCopyAfter,
+    // Msg::DeleteFolderHasCopies, Msg::DeleteFileHasCopy), Msg::DeleteToTrashFailed when the Trash refused an
+    // item (those already in the Trash are recorded), Msg::DeleteFailed when a permanent delete failed.
     int Run(const QStringList& items, const QString& folder, bool permanent,
             Asker asker = Asker::ContentsList);
 

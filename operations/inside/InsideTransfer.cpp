@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+
 using namespace TransferHelpers;
 
 namespace {
@@ -64,20 +66,20 @@ int InsideTransfer::checkTransferTarget(const QString& source, const QString& ta
 {
     int kind = PathsUnrelated;
     PathRelation(folder ? source : ParentOf(source), target, &kind);
-    int message = 0;
+    std::optional<Msg> message;
     if (folder) {
-        message = kind == PathsSame            ? 312
-                  : kind == TargetHoldsSource  ? 313
-                  : kind == TargetInsideSource ? 314
-                                               : 0;
+        message = kind == PathsSame            ? std::optional(Msg::TargetIsFolderItself)
+                  : kind == TargetHoldsSource  ? std::optional(Msg::TargetIsParentFolder)
+                  : kind == TargetInsideSource ? std::optional(Msg::TargetInsideFolder)
+                                               : std::nullopt;
     } else if (kind == PathsSame) {
-        message = 315;
+        message = Msg::TargetIsFilesFolder;
     }
-    if (message == 0) {
+    if (!message) {
         return Result::Ok;
     }
     const QString name = folder ? NameOf(source) : displayNameOf(source);
-    ShowError(CopyMoveRefusalText(name, move, message));
+    ShowError(CopyMoveRefusalText(name, move, *message));
     return Result::Failed;
 }
 
@@ -90,7 +92,7 @@ int InsideTransfer::InsidePaste(const InsideClipboard& clipboard, const QString&
     for (const QString& item : clipboard.paths) {
         const EntryType type = EntryTypeOf(item);
         if (type != EntryType::File && type != EntryType::Folder) {
-            ShowError(MsgA(103));
+            ShowError(MsgA(Msg::PasteItemsMissing));
             return Result::Failed;
         }
     }
@@ -102,7 +104,7 @@ int InsideTransfer::InsidePaste(const InsideClipboard& clipboard, const QString&
         if (EntryTypeOf(item) == EntryType::Folder &&
             m_store.checks().AllContainersReadable(item, m_store.folders().FindRegisteredRoot(item, 0),
                                                    &failing) != 0) {
-            ShowMessage(MsgA(104) + failing, MessageStyle::warning());
+            ShowMessage(MsgA(Msg::PasteNotDecryptable) + failing, MessageStyle::warning());
             return Result::Failed;
         }
     }
@@ -163,7 +165,7 @@ int InsideTransfer::duplicateInPlace(const QStringList& items, const QString& ta
         // The metadata learns the new name before the next copy looks for a free one.
         m_store.metadata().SyncFolderMetadata(target, root);
         if (services.CancelRequested()) {
-            ShowMessage(MsgA(105), MessageStyle::information());
+            ShowMessage(MsgA(Msg::Stopped), MessageStyle::information());
             break;
         }
     }
@@ -183,7 +185,7 @@ InsideTransfer::Step InsideTransfer::transferItem(bool move, const QString& item
 {
     const EntryType type = EntryTypeOf(item);
     if (type != EntryType::Folder && type != EntryType::File) {
-        ShowError(MsgA(53) + item);
+        ShowError(MsgA(Msg::TransferItemMissing) + item);
         return Step::Failed;
     }
     const bool isFolder = type == EntryType::Folder;
@@ -290,39 +292,41 @@ int InsideTransfer::DragTransfer(bool move, const QStringList& dragged, const QS
             }
             QString failing;
             if (m_store.checks().AllContainersReadable(item, root, &failing) != 0) {
-                ShowMessage(MsgA(50) + failing, MessageStyle::warning());
+                ShowMessage(MsgA(Msg::TransferFolderNotDecryptable) + failing, MessageStyle::warning());
                 return Result::Failed;
             }
             if (HasEntriesLeft(m_store.copyPaths().WorkingCopyPathOf(item))) {
-                ShowMessage(MsgA(51) + item, MessageStyle::warning());
+                ShowMessage(MsgA(Msg::TransferFolderHasCopies) + item, MessageStyle::warning());
                 return Result::Failed;
             }
             const QString existing = target + QLatin1Char('/') + NameOf(item);
             if (QFileInfo(existing).isDir() &&
                 HasEntriesLeft(m_store.copyPaths().WorkingCopyPathOf(existing))) {
-                ShowMessage(MsgA(52) + existing, MessageStyle::warning());
+                ShowMessage(MsgA(Msg::TransferTargetFolderHasCopies) + existing, MessageStyle::warning());
                 return Result::Failed;
             }
             continue;
         }
         if (type != EntryType::File) {
-            ShowError(MsgA(53) + item);
+            ShowError(MsgA(Msg::TransferItemMissing) + item);
             return Result::Failed;
         }
         if (m_store.checks().IsReadableContainer(item, root) != 0) {
-            ShowMessage(MsgA(54) + item, MessageStyle::warning());
+            ShowMessage(MsgA(Msg::TransferNotDecryptableFile) + item, MessageStyle::warning());
             return Result::Failed;
         }
         const QString shown = displayNameOf(item);
         if (m_store.copyGuard().WorkingCopyExists(item) == 0) {
-            ShowMessage(MsgA(55) + ParentOf(item) + QLatin1Char('/') + shown, MessageStyle::warning());
+            ShowMessage(MsgA(Msg::TransferFileHasCopy) + ParentOf(item) + QLatin1Char('/') + shown,
+                        MessageStyle::warning());
             return Result::Failed;
         }
         QString existing;
         int kind = 0;
         if (m_store.metadata().ResolveDisplayName(target, shown, targetRoot, &existing, &kind) == 0 &&
             kind == EncryptedEntry && m_store.copyGuard().WorkingCopyExists(existing) == 0) {
-            ShowMessage(MsgA(56) + target + QLatin1Char('/') + shown, MessageStyle::warning());
+            ShowMessage(MsgA(Msg::TransferTargetFileHasCopy) + target + QLatin1Char('/') + shown,
+                        MessageStyle::warning());
             return Result::Failed;
         }
     }

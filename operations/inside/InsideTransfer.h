@@ -29,22 +29,23 @@ struct InsideClipboard
 // history.
 //
 // Every method returns 0 or -1 and shows its own messages; the transfers of single entries
-// return -9 when the user stopped the operation.
+// return -9 when the user stopped the operation (Msg::TransferStopped).
 class InsideTransfer
 {
 public:
     InsideTransfer(StoreContext& store, UndoHistory& history) : m_store(store), m_history(history) {}
 
-    // Pastes the clipboard's items into target. The checks of all items come first (A-103 for a
-    // missing item, A-104 + path for a folder holding a file the folder's key does not open, the
-    // in-use refusals); the first refusal ends it before anything is changed. Into the folder
+    // Pastes the clipboard's items into target. The checks of all items come first (Msg::PasteItemsMissing
+    // for a missing item, Msg::PasteNotDecryptable + path for a folder holding a file the folder's key does
+    // not open, the in-use refusals); the first refusal ends it before anything is changed. Into the folder
     // they came from, a cut changes nothing and a copy makes "name - コピー" duplicates.
     int InsidePaste(const InsideClipboard& clipboard, const QString& target);
     // Copies or moves the items into target, asking on collisions (replace, replace all, skip,
     // cancel). A stop ends it with 0; what was done stays and is recorded when record is set.
     int TransferItems(bool move, const QStringList& items, const QString& target, bool record);
     // Rows dragged onto a folder of the list or the tree: the checks of every dragged item
-    // first, then the transfer, then the scratch area is wiped.
+    // first (Msg::FolderIsReadOnly, Msg::TransferFolderNotDecryptable to Msg::TransferTargetFileHasCopy),
+    // then the transfer, then the scratch area is wiped.
     int DragTransfer(bool move, const QStringList& dragged, const QString& target);
 
     // One container to the target path (replaced when it exists). 0, -1, or -9 after a stop.

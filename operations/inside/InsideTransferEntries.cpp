@@ -61,7 +61,8 @@ int InsideTransfer::transferOneFile(bool move, const QString& source, const QStr
     // A container whose decrypted copy is out is never replaced: the copy would be written back
     // over what was moved in.
     if (ExistsAsEntry(target) && m_store.copyGuard().WorkingCopyExists(target) == 0) {
-        ShowMessage(MsgA(56) + ParentOf(target) + QLatin1Char('/') + displayNameOf(target),
+        ShowMessage(MsgA(Msg::TransferTargetFileHasCopy) + ParentOf(target) + QLatin1Char('/') +
+                        displayNameOf(target),
                     MessageStyle::warning());
         return Result::Failed;
     }
@@ -80,7 +81,7 @@ int InsideTransfer::transferOneFile(bool move, const QString& source, const QStr
 int InsideTransfer::TransferFile(bool move, const QString& source, const QString& target)
 {
     if (MainWindowServices::instance().CancelRequested()) {
-        ShowMessage(MsgA(107), MessageStyle::information());
+        ShowMessage(MsgA(Msg::TransferStopped), MessageStyle::information());
         return Stopped;
     }
     const QString sourceRoot = m_store.folders().FindRegisteredRoot(source, 0);
@@ -95,21 +96,22 @@ int InsideTransfer::TransferFile(bool move, const QString& source, const QString
             if (failed == EXDEV) {
                 QString error;
                 if (CopyContainer(source, target, &error) != 0) {
-                    ShowError(MsgA(110) + error + QStringLiteral("\n") + source);
+                    ShowError(MsgA(Msg::TransferMoveSizeDiffers) + error + QStringLiteral("\n") + source);
                     return Result::Failed;
                 }
                 if (SizeOf(target) != size || m_store.crypt().CompareFileTails(target, source, true) != 0) {
-                    ShowError(MsgA(110) + source);
+                    ShowError(MsgA(Msg::TransferMoveSizeDiffers) + source);
                     return Result::Failed;
                 }
                 failed = QFile::remove(source) ? 0 : EIO;
             }
             if (failed != 0) {
-                ShowError(MsgA(113) + ErrnoText(failed) + Tr("\n", "　\n") + source);
+                ShowError(MsgA(Msg::TransferSourceFolderNotDeleted) + ErrnoText(failed) + Tr("\n", "　\n") +
+                          source);
                 return Result::Failed;
             }
             if (SizeOf(target) != size) {
-                ShowError(MsgA(110) + source);
+                ShowError(MsgA(Msg::TransferMoveSizeDiffers) + source);
                 return Result::Failed;
             }
             return Result::Ok;
@@ -119,7 +121,8 @@ int InsideTransfer::TransferFile(bool move, const QString& source, const QString
         }
         QFile file(source);
         if (!file.remove()) {
-            ShowError(MsgA(112) + file.errorString() + QStringLiteral("\n") + source);
+            ShowError(MsgA(Msg::TransferSourceNotDeleted) + file.errorString() + QStringLiteral("\n") +
+                      source);
             return Result::Failed;
         }
         return Result::Ok;
@@ -127,7 +130,7 @@ int InsideTransfer::TransferFile(bool move, const QString& source, const QString
     if (sameFolder) {
         QString error;
         if (CopyContainer(source, target, &error) != 0) {
-            ShowError(MsgA(108) + error + QStringLiteral("\n") + source);
+            ShowError(MsgA(Msg::TransferCopySizeDiffers) + error + QStringLiteral("\n") + source);
             return Result::Failed;
         }
     } else if (copyAcrossFolders(source, target, sourceRoot, targetRoot) != 0) {
@@ -136,11 +139,11 @@ int InsideTransfer::TransferFile(bool move, const QString& source, const QString
     MakeReadOnly(target);
     if (sameFolder) {
         if (SizeOf(target) != size) {
-            ShowError(MsgA(108) + source);
+            ShowError(MsgA(Msg::TransferCopySizeDiffers) + source);
             return Result::Failed;
         }
         if (m_store.crypt().CompareFileTails(target, source, true) != 0) {
-            ShowError(MsgA(109) + source);
+            ShowError(MsgA(Msg::TransferCopyContentDiffers) + source);
             return Result::Failed;
         }
     }
@@ -159,13 +162,13 @@ int InsideTransfer::copyAcrossFolders(const QString& source, const QString& targ
     }
     const QString folder = scratch + QStringLiteral("/C");
     if (!QDir().mkpath(folder)) {
-        ShowError(MsgA(114) + Tr("\n", "　\n") + folder);
+        ShowError(MsgA(Msg::TransferTargetFolderNotCreated) + Tr("\n", "　\n") + folder);
         return Result::Failed;
     }
     qint64 free = 0;
     if (FreeSpace(folder, &free) == 0 && free < SizeOf(source) + ScratchMargin) {
         const bool inWorkingFolder = folder.startsWith(m_store.workingFolder() + QLatin1Char('/'));
-        ShowError(MsgA(inWorkingFolder ? 310 : 311));
+        ShowError(MsgA(inWorkingFolder ? Msg::NoSpaceInWorkingFolder : Msg::NoSpaceAtDestination));
         return Result::Failed;
     }
     ScratchCopy plain{folder + QLatin1Char('/') + displayNameOf(source)};
@@ -207,7 +210,7 @@ int InsideTransfer::transferFolder(bool move, const QString& source, const QStri
     if (move) {
         QString error;
         if (DeleteFolderIfEmpty(source, &error) != 0) {
-            ShowError(MsgA(113) + error + Tr("\n", "　\n") + source);
+            ShowError(MsgA(Msg::TransferSourceFolderNotDeleted) + error + Tr("\n", "　\n") + source);
             return Result::Failed;
         }
         m_store.metadata().PruneMetadataFolders(m_store.folders().FindRegisteredRoot(source, 0));
@@ -222,7 +225,8 @@ int InsideTransfer::transferFolderTree(bool move, const QString& source, const Q
     bool created = false;
     if (!QFileInfo(target).isDir()) {
         if (!QDir().mkpath(target)) {
-            ShowError(MsgA(114) + ErrnoText(errno) + Tr("\n", "　\n") + target);
+            ShowError(MsgA(Msg::TransferTargetFolderNotCreated) + ErrnoText(errno) + Tr("\n", "　\n") +
+                      target);
             return Result::Failed;
         }
         created = true;

@@ -29,7 +29,8 @@ int NewEntries::NewFolder(const QString& folder, QString* created)
     }
     const QString path = folder + QLatin1Char('/') + NewFolderName(folder);
     if (!QDir(folder).mkdir(QFileInfo(path).fileName())) {
-        ShowError(MsgA(33) + QStringLiteral("\n\n") + ErrnoText(errno) + QStringLiteral("\n") + path);
+        ShowError(MsgA(Msg::NewFolderNotCreated) + QStringLiteral("\n\n") + ErrnoText(errno) +
+                  QStringLiteral("\n") + path);
         return Result::Failed;
     }
     m_store.metadata().SyncFolderMetadata(folder, m_store.folders().FindRegisteredRoot(folder, 0));
@@ -57,7 +58,7 @@ int NewEntries::NewFile(const QString& folder, const QString& base, const QStrin
     // A folder of its own, so that the plain file can take the name it is to show.
     const QString place = scratch + QStringLiteral("/N") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     if (!QDir().mkpath(place)) {
-        ShowError(MsgA(101) + ErrnoText(errno) + Tr("\n\n", "　\n\n") + place);
+        ShowError(MsgA(Msg::NewFileFolderNotCreated) + ErrnoText(errno) + Tr("\n\n", "　\n\n") + place);
         return Result::Failed;
     }
     struct Wipe
@@ -69,13 +70,13 @@ int NewEntries::NewFile(const QString& folder, const QString& base, const QStrin
     const QString plain = place + QLatin1Char('/') + name;
     QFile file(plain);
     bool written = false;
-    int failure = 98;
+    Msg failure = Msg::NewFileNotCreated;
     switch (content.kind) {
     case NewFileContent::Empty:
         written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
         break;
     case NewFileContent::TemplateFile:
-        failure = 99;
+        failure = Msg::NewFileTemplateNotCopied;
         written = QFile::copy(content.templateFile, plain);
         if (!written) {
             file.setFileName(content.templateFile);
@@ -83,7 +84,7 @@ int NewEntries::NewFile(const QString& folder, const QString& base, const QStrin
         }
         break;
     case NewFileContent::Bytes:
-        failure = 100;
+        failure = Msg::NewFileNotWritten;
         written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
                   file.write(content.bytes) == content.bytes.size() && file.flush();
         break;

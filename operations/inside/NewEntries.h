@@ -28,11 +28,13 @@ class NewEntries
 public:
     explicit NewEntries(StoreContext& store) : m_store(store) {}
 
-    // 0 with the new folder's path; -1 with A-316 (read-only folder) or A-33.
+    // 0 with the new folder's path; -1 with Msg::FolderIsReadOnly (read-only folder) or
+    // Msg::NewFolderNotCreated.
     int NewFolder(const QString& folder, QString* created);
     // A file shown as base + extension (" (2)" and so on before the extension when the name is
-    // taken). 0 with the container's path; -1 with A-316, A-101 (no scratch folder), A-98, A-99 or
-    // A-100 (the plain file could not be written, by kind) or the engine's message.
+    // taken). 0 with the container's path; -1 with Msg::FolderIsReadOnly, Msg::NewFileFolderNotCreated (no
+    // scratch folder), Msg::NewFileNotCreated, Msg::NewFileTemplateNotCopied or Msg::NewFileNotWritten (the
+    // plain file could not be written, by kind) or the engine's message.
     int NewFile(const QString& folder, const QString& base, const QString& extension,
                 const NewFileContent& content, QString* container);
 

@@ -29,7 +29,7 @@ int RenameEntry::Run(const QString& path, const QString& newName, UndoHistory* h
     }
     const bool folder = DirectoryExists(path) == 0;
     if (!folder && FileExists(path) != 0) {
-        ShowMessage(MsgA(34), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::RenameItemMissing), MessageStyle::warning());
         return Result::Failed;
     }
     QString refusal;
@@ -54,17 +54,17 @@ int RenameEntry::renameContainer(const QString& path, const QString& newName, co
 {
     const QString copy = m_store.copyPaths().WorkingCopyPathOf(path);
     if (FileExists(copy) == 0) {
-        ShowMessage(MsgA(39), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::RenameFileHasCopy), MessageStyle::warning());
         return Result::Failed;
     }
     if (m_store.checks().IsReadableContainer(path, root) != 0) {
-        ShowMessage(MsgA(38), MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameNotDecryptableFile), MessageStyle::error());
         return Result::Failed;
     }
     const QDateTime before = QFileInfo(path).lastModified();
     // The container is rewritten beside itself and replaces itself only once the copy is whole.
     if (m_store.crypt().RenameContainer(path, path, newName, root, true) != 0) {
-        ShowMessage(MsgA(40), MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameFileFailed), MessageStyle::error());
         return Result::Failed;
     }
     QString detail;
@@ -73,15 +73,15 @@ int RenameEntry::renameContainer(const QString& path, const QString& newName, co
     const qint64 beforeSecond = before.toSecsSinceEpoch();
     if (QFileInfo(path).lastModified().toSecsSinceEpoch() == beforeSecond &&
         SetModifiedTime(path, QDateTime::fromSecsSinceEpoch(beforeSecond + 1), &detail) != 0) {
-        ShowMessage(MsgA(41) + detail, MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameContainerNotSaved) + detail, MessageStyle::error());
         return Result::Failed;
     }
     if (SetAttributeBits(path, FileAttribute::ReadOnly, false, &detail) != 0) {
-        ShowMessage(MsgA(41) + detail, MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameContainerNotSaved) + detail, MessageStyle::error());
         return Result::Failed;
     }
     if (m_store.metadata().SyncFolderMetadata(DirectoryPart(path), root) != 0) {
-        ShowMessage(MsgA(42), MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameFileNotRecorded), MessageStyle::error());
         return Result::Failed;
     }
     return Result::Ok;
@@ -90,17 +90,17 @@ int RenameEntry::renameContainer(const QString& path, const QString& newName, co
 int RenameEntry::renameFolder(const QString& path, const QString& newName, const QString& root)
 {
     if (decryptedCopyBelow(path)) {
-        ShowMessage(MsgA(37), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::RenameFolderHasCopies), MessageStyle::warning());
         return Result::Failed;
     }
     const QString parent = DirectoryPart(path);
     QString detail;
     if (MovePath(path, parent + QLatin1Char('/') + newName, &detail) != 0) {
-        ShowMessage(MsgA(35) + detail, MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameFolderFailed) + detail, MessageStyle::error());
         return Result::Failed;
     }
     if (m_store.metadata().SyncFolderMetadata(parent, root) != 0) {
-        ShowMessage(MsgA(36), MessageStyle::error());
+        ShowMessage(MsgA(Msg::RenameFolderNotRecorded), MessageStyle::error());
         return Result::Failed;
     }
     return Result::Ok;

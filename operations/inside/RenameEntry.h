@@ -14,14 +14,15 @@ public:
     explicit RenameEntry(StoreContext& store) : m_store(store) {}
 
     // Renames the container or folder at `path` to `newName`. 0 renamed; -1 refused or failed,
-    // with its message shown: A-316 in a folder registered read-only; A-34 (warning) when
-    // nothing is at the path any more; the access check's refusal; A-290 for a name that cannot
-    // be a file name. A container: A-39 (warning) while its working copy exists, A-38 when the
-    // folder's key does not open it, A-40 when it cannot be rewritten, A-41 when it cannot be
-    // made read-only again, A-42 when the metadata cannot follow. A folder: A-37 (warning) while
-    // a decrypted copy lies below it, A-35 when it cannot be renamed, A-36 when the metadata
-    // cannot follow.
-    // With a history, a rename that went through is recorded there.
+    // with its message shown: Msg::FolderIsReadOnly in a folder registered read-only; Msg::RenameItemMissing
+    // (warning) when nothing is at the path any more; the access check's refusal;
+    // Msg::NameHasForbiddenCharacters for a name that cannot be a file name. A container:
+    // Msg::RenameFileHasCopy (warning) while its working copy exists, Msg::RenameNotDecryptableFile when the
+    // folder's key does not open it, Msg::RenameFileFailed when it cannot be rewritten,
+    // Msg::RenameContainerNotSaved when it cannot be made read-only again, Msg::RenameFileNotRecorded when
+    // the metadata cannot follow. A folder: Msg::RenameFolderHasCopies (warning) while a decrypted copy lies
+    // below it, Msg::RenameFolderFailed when it cannot be renamed, Msg::RenameFolderNotRecorded when the
+    // metadata cannot follow. With a history, a rename that went through is recorded there.
     int Run(const QString& path, const QString& newName, UndoHistory* history = nullptr);
 
 private:

@@ -10,7 +10,7 @@
 
 namespace TransferHelpers {
 
-// The result of a transfer the user stopped.
+// The result of a transfer the user stopped (Msg::TransferStopped).
 constexpr int Stopped = -9;
 
 inline QString NameOf(const QString& path)

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool Ask(int message)
+bool Ask(Msg message)
 {
     return ShowMessage(MsgA(message), MessageStyle::question()) == MsgButton::Yes;
 }
@@ -87,7 +87,7 @@ bool UndoRevert::recreateParent(const QString& path)
     if (QFileInfo(parent).isDir() || QDir().mkpath(parent)) {
         return true;
     }
-    ShowError(MsgA(640));
+    ShowError(MsgA(Msg::UndoFolderNotCreated));
     return false;
 }
 
@@ -106,7 +106,7 @@ int UndoRevert::revertDelete(UndoRecord& record)
         const UndoItem item = record.items.at(i);
         if (!ExistsAsEntry(item.trashed) || ExistsAsEntry(item.path)) {
             // Gone from the Trash, or something else stands at the former path now: it stays.
-            ShowError(MsgA(595) + item.path);
+            ShowError(MsgA(Msg::UndoItemNotRestored) + item.path);
             return Result::Failed;
         }
         if (!recreateParent(item.path)) {
@@ -114,7 +114,8 @@ int UndoRevert::revertDelete(UndoRecord& record)
         }
         QString error;
         if (RestoreFromRecycleBin(item.trashed, &error) != 0 || !ExistsAsEntry(item.path)) {
-            ShowError(MsgA(595) + item.path + (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error));
+            ShowError(MsgA(Msg::UndoItemNotRestored) + item.path +
+                      (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error));
             return Result::Failed;
         }
         m_foldersChanged = m_foldersChanged || QFileInfo(item.path).isDir();
@@ -128,7 +129,7 @@ int UndoRevert::revertCopy(UndoRecord& record)
 {
     for (const UndoItem& item : std::as_const(record.items)) {
         if (!ExistsAsEntry(item.path)) {
-            ShowMessage(MsgA(178), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::UndoCopiedItemsMissing), MessageStyle::warning());
             return Result::Failed;
         }
         if (m_store.folders().IsReadOnlyFolder(item.path, 1) != 0) {
@@ -140,7 +141,7 @@ int UndoRevert::revertCopy(UndoRecord& record)
                              ? Tr("Delete '%1'", "'%1' を").arg(first.name)
                              : Tr("Delete %2 items including '%1'", "'%1' を含む%2個の項目を")
                                    .arg(first.name, QString::number(record.items.size()));
-    if (ShowMessage(what + MsgA(179), MessageStyle::question()) != MsgButton::Yes) {
+    if (ShowMessage(what + MsgA(Msg::UndoCopyQuestionAfter), MessageStyle::question()) != MsgButton::Yes) {
         return Result::Failed;
     }
     for (const UndoItem& item : std::as_const(record.items)) {
@@ -160,7 +161,7 @@ int UndoRevert::revertCopy(UndoRecord& record)
         }
         QFile file(path);
         if (!file.remove()) {
-            ShowError(MsgA(168) + path + QStringLiteral("\n\n") + file.errorString());
+            ShowError(MsgA(Msg::UndoFailed) + path + QStringLiteral("\n\n") + file.errorString());
             return Result::Failed;
         }
         syncFolderOf(path);
@@ -181,7 +182,7 @@ int UndoRevert::revertMove(UndoRecord& record)
 {
     for (const UndoItem& item : std::as_const(record.items)) {
         if (!ExistsAsEntry(item.newPath)) {
-            ShowMessage(MsgA(180), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::UndoMovedItemsMissing), MessageStyle::warning());
             return Result::Failed;
         }
         if (m_store.folders().IsReadOnlyFolder(item.newPath, 1) != 0 ||
@@ -209,8 +210,8 @@ int UndoRevert::revertMove(UndoRecord& record)
             // The former place is taken: a file being edited there is never replaced; another is
             // replaced only when the user says so twice.
             const bool inUse = m_store.copyGuard().WorkingCopyExists(item.path) == 0;
-            if (inUse || !(Ask(169) && Ask(170))) {
-                if (!Ask(inUse ? 171 : 172)) {
+            if (inUse || !(Ask(Msg::UndoFileExistsQuestion) && Ask(Msg::UndoReplacedNotRestorableQuestion))) {
+                if (!Ask(inUse ? Msg::UndoFileHasCopySkipQuestion : Msg::UndoSkipFileQuestion)) {
                     return Result::Failed;
                 }
                 continue;
@@ -219,7 +220,7 @@ int UndoRevert::revertMove(UndoRecord& record)
         const int moved = transfer.TransferFile(true, item.newPath, item.path);
         if (moved != 0) {
             if (moved != -9) {
-                ShowError(MsgA(168) + item.newPath);
+                ShowError(MsgA(Msg::UndoFailed) + item.newPath);
             }
             return Result::Failed;
         }
@@ -256,7 +257,7 @@ int UndoRevert::revertRename(UndoRecord& record)
 {
     const UndoItem item = record.items.first();
     if (!ExistsAsEntry(item.newPath)) {
-        ShowMessage(MsgA(181), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::UndoRenamedItemMissing), MessageStyle::warning());
         return Result::Failed;
     }
     const bool folder = QFileInfo(item.newPath).isDir();

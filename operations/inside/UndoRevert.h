@@ -20,8 +20,9 @@ public:
     // Whether the record can still be reverted: what it would bring back is still where the
     // operation left it (the undo command is disabled otherwise).
     static bool CanRevert(const UndoRecord& record);
-    // 0 reverted; -1 failed or declined, its message shown (A-168, A-178 to,
-    // A-640, the questions answered no).
+    // 0 reverted; -1 failed or declined, its message shown (Msg::UndoFailed, Msg::UndoCopiedItemsMissing to
+    // Msg::UndoRenamedItemMissing, Msg::UndoItemNotRestored, Msg::UndoFolderNotCreated, the questions
+    // Msg::UndoFileExistsQuestion to Msg::UndoFolderBlockedByFileQuestion answered no).
     int RevertNewest();
 
     // After RevertNewest: whether folders were concerned (the tree reads them again).
@@ -32,7 +33,7 @@ private:
     int revertCopy(UndoRecord& record);
     int revertMove(UndoRecord& record);
     int revertRename(UndoRecord& record);
-    // The folder an item goes back into exists afterwards (A-640 when it cannot be made).
+    // The folder an item goes back into exists afterwards (Msg::UndoFolderNotCreated when it cannot be made).
     bool recreateParent(const QString& path);
     void syncFolderOf(const QString& path);
 

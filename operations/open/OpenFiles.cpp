@@ -42,7 +42,8 @@ bool OpenFiles::IsViewerPicture(const QString& name)
 
 void OpenFiles::ShowOpenNotice()
 {
-    ShowSettingNotice(&m_store.settings().ProcEndMsgFlg, MsgA(132), MsgA(133));
+    ShowSettingNotice(&m_store.settings().noticeProgramEnded, MsgA(Msg::OpenNotice),
+                      MsgA(Msg::OpenNoticeDontShowAgain));
 }
 
 int OpenFiles::OpenEncryptedFile(const Request& request)
@@ -61,16 +62,17 @@ int OpenFiles::OpenEncryptedFile(const Request& request)
         return Result::Failed;
     }
     if (status != ContainerReadable) {
-        ShowError(MsgA(3) + request.path);
+        ShowError(MsgA(Msg::OpenNotDecryptableFile) + request.path);
         return Result::Failed;
     }
     if (takeOutOnly) {
-        ShowError(MsgA(594));
+        ShowError(MsgA(Msg::FolderHoldsSameNamesRefused));
         return Result::Failed;
     }
     if (request.launch && request.program.isEmpty() && !IsViewerPicture(info.plainName) &&
         DefaultProgramForExtension(QFileInfo(info.plainName).suffix()).isEmpty()) {
-        ShowMessage(MsgA(4) + QStringLiteral(" '") + info.plainName, MessageStyle::warning());
+        ShowMessage(MsgA(Msg::OpenNoAssociatedProgram) + QStringLiteral(" '") + info.plainName,
+                    MessageStyle::warning());
         return Result::Failed;
     }
     const WorkingCopyPaths& paths = m_store.copyPaths();
@@ -83,7 +85,7 @@ int OpenFiles::OpenEncryptedFile(const Request& request)
         const QString folder = QFileInfo(copy).path();
         QString error;
         if (!QFileInfo(folder).isDir() && CreateDirectoryTree(folder, &error, 0700) != 0) {
-            ShowError(MsgA(5) + error + QStringLiteral("\n\n") + folder);
+            ShowError(MsgA(Msg::OpenDecryptFolderNotCreated) + error + QStringLiteral("\n\n") + folder);
             return Result::Failed;
         }
         if (m_store.crypt().DecryptToFile(request.path, copy, root) != 0) {
@@ -92,27 +94,27 @@ int OpenFiles::OpenEncryptedFile(const Request& request)
         if (request.copyTime) {
             const QDateTime time = QFileInfo(request.path).lastModified();
             if (!time.isValid()) {
-                ShowError(MsgA(270) + copy);
+                ShowError(MsgA(Msg::CopyStateUnreadable) + copy);
                 return Result::Failed;
             }
             if (SetModifiedTime(copy, time) != 0) {
-                ShowError(MsgA(272) + copy);
+                ShowError(MsgA(Msg::CopyTimeNotSet) + copy);
                 return Result::Failed;
             }
             if (readOnly && SetAttributeBits(copy, FileAttribute::ReadOnly, false) != 0) {
-                ShowError(MsgA(275) + copy);
+                ShowError(MsgA(Msg::FileStateUnreadable) + copy);
                 return Result::Failed;
             }
         }
-    } else if (ShowMessage(MsgA(6) + info.plainName, MessageStyle::question(MsgButton::No)) !=
-               MsgButton::Yes) {
+    } else if (ShowMessage(MsgA(Msg::OpenAlreadyDecryptedQuestion) + info.plainName,
+                           MessageStyle::question(MsgButton::No)) != MsgButton::Yes) {
         return Result::Failed;
     }
     if (request.refresh && copiesChanged) {
         copiesChanged();
     }
     if (request.makeWritable && !readOnly && SetAttributeBits(copy, FileAttribute::ReadOnly, true) != 0) {
-        ShowError(MsgA(275) + copy);
+        ShowError(MsgA(Msg::FileStateUnreadable) + copy);
         return Result::Failed;
     }
     if (request.launch) {
@@ -136,11 +138,12 @@ int OpenFiles::launch(const QString& copy, const QString& originalName, const QS
         started = LaunchWithDefaultProgram(copy, &launched, &error);
     }
     if (started != 0) {
-        ShowMessage(MsgA(7) + (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error),
+        ShowMessage(MsgA(Msg::OpenProgramNotStarted) +
+                        (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error),
                     MessageStyle::warning());
         return Result::Failed;
     }
-    if (m_store.settings().ExecProcEndWaitFlg == 1 && programStarted) {
+    if (m_store.settings().watchOpenedPrograms && programStarted) {
         programStarted(copy, launched.pid, launched.program);
     }
     return Result::Ok;
@@ -190,7 +193,7 @@ int OpenFiles::DecryptFolderTree(const QString& folder, const QString& target, b
 {
     QString error;
     if (!QFileInfo(target).isDir() && CreateDirectoryTree(target, &error, 0700) != 0) {
-        ShowError(MsgA(91) + error + QStringLiteral("\n\n") + target);
+        ShowError(MsgA(Msg::OpenFolderDecryptFolderNotCreated) + error + QStringLiteral("\n\n") + target);
         return Result::Failed;
     }
     const QFileInfoList entries = QDir(folder).entryInfoList(
@@ -212,8 +215,8 @@ int OpenFiles::DecryptFolderTree(const QString& folder, const QString& target, b
     const qint64 copied = CountEntriesBelow(target);
     if (source != copied) {
         const QString colon = Tr(": ", "：");
-        ShowError(MsgA(90) + folder + colon + QString::number(source) + QLatin1Char('\n') + target + colon +
-                  QString::number(copied) + QLatin1Char('\n'));
+        ShowError(MsgA(Msg::OpenFolderDecryptIncomplete) + folder + colon + QString::number(source) +
+                  QLatin1Char('\n') + target + colon + QString::number(copied) + QLatin1Char('\n'));
         return Result::Failed;
     }
     return Result::Ok;
@@ -230,12 +233,16 @@ int OpenFiles::RefuseIfDecrypted(const QStringList& paths)
                 QDirIterator it(copy, QDir::Files | QDir::Hidden | QDir::System,
                                 QDirIterator::Subdirectories);
                 if (it.hasNext()) {
-                    ShowMessage(MsgA(120) + info.fileName() + MsgA(121), MessageStyle::warning());
+                    ShowMessage(MsgA(Msg::OpenFolderHasCopiesBefore) + info.fileName() +
+                                    MsgA(Msg::OpenFolderHasCopiesAfter),
+                                MessageStyle::warning());
                     return Result::Failed;
                 }
             }
         } else if (IsLocation(copy) && QFileInfo(copy).isFile()) {
-            ShowMessage(MsgA(122) + QFileInfo(copy).fileName() + MsgA(123), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::OpenFileHasCopyBefore) + QFileInfo(copy).fileName() +
+                            MsgA(Msg::OpenFileHasCopyAfter),
+                        MessageStyle::warning());
             return Result::Failed;
         }
     }

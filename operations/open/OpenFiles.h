@@ -31,7 +31,7 @@ public:
     std::function<void(const QString& copy, qint64 pid, const QString& program)> programStarted;
     // The copies changed: the decrypted-files list scans its folder again.
     std::function<void()> copiesChanged;
-    // The take-out-only state of the window refuses opening.
+    // The take-out-only state of the window refuses opening (Msg::FolderHoldsSameNamesRefused).
     bool takeOutOnly = false;
     // How pictures without a program are shown: this program with "--view-image" and the file.
     QString imageViewer;
@@ -43,10 +43,11 @@ public:
                          bool takeOutCopy);
     int DecryptFolderTree(const QString& folder, const QString& target, bool makeWritable, bool copyTime,
                           bool takeOutCopy);
-    // -1 with A-120/A-121 (a folder with a copy below it) or A-122/A-123 (a file whose copy
-    // exists) for the first selected item that is decrypted for use.
+    // -1 with Msg::OpenFolderHasCopiesBefore/Msg::OpenFolderHasCopiesAfter (a folder with a copy below it) or
+    // Msg::OpenFileHasCopyBefore/Msg::OpenFileHasCopyAfter (a file whose copy exists) for the first selected
+    // item that is decrypted for use.
     int RefuseIfDecrypted(const QStringList& paths);
-    // The notice before opening while the setting asks for it.
+    // The notice before opening (Msg::OpenNotice/Msg::OpenNoticeDontShowAgain) while the setting asks for it.
     void ShowOpenNotice();
 
     // Whether a picture of this name is shown by our own viewer when no program takes it.

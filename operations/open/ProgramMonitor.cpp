@@ -77,7 +77,7 @@ void ProgramMonitor::RegisterLaunchedProgram(const QString& copy, qint64 pid, co
         }
     }
     if (!free) {
-        ShowMessage(MsgA(8), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::OpenTooManyWatchedPrograms), MessageStyle::warning());
         return;
     }
     ProcessHandle started = ProcessHandle::Open(pid);

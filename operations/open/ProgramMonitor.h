@@ -33,7 +33,8 @@ public:
     // Called with the copy of every program that has ended.
     std::function<int(const QString& copy)> programEnded;
 
-    // Watches the program started on the copy (pid 0: none was seen). A-8 when every slot is used.
+    // Watches the program started on the copy (pid 0: none was seen). Msg::OpenTooManyWatchedPrograms when
+    // every slot is used.
     void RegisterLaunchedProgram(const QString& copy, qint64 pid, const QString& program);
     int watchedCount() const;
     // One pass now (the timer's work).

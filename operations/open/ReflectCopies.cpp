@@ -69,10 +69,10 @@ bool ReflectCopies::IsChanged(const QString& copy, const QString& container)
     return a.lastModified().toSecsSinceEpoch() != b.lastModified().toSecsSinceEpoch();
 }
 
-int ReflectCopies::erase(const QString& copy, int failureMessage)
+int ReflectCopies::erase(const QString& copy, Msg failureMessage)
 {
     MainWindowServices& services = MainWindowServices::instance();
-    services.SetBusyText(MsgA(636));
+    services.SetBusyText(MsgA(Msg::ErasingCopies));
     QString error;
     const int wiped = wipeCopy(copy, &error);
     services.ClearBusyText();
@@ -100,23 +100,25 @@ int ReflectCopies::OnWatchedProgramEnded(const QString& copy)
     const bool readOnly = table.IsReadOnlyFolder(target, 0) != 0;
     if (!root.isEmpty() && !QFileInfo(QFileInfo(target).path()).isDir()) {
         if (!readOnly) {
-            ShowMessage(MsgA(28) + QFileInfo(target).path(), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::WriteBackStoreFolderMissing) + QFileInfo(target).path(),
+                        MessageStyle::warning());
         }
         return Result::Failed;
     }
     if (IsChanged(copy, container)) {
         if (readOnly) {
-            ShowMessage(MsgA(31) + MsgA(30) + copy, MessageStyle::warning());
-            return erase(copy, 32);
+            ShowMessage(MsgA(Msg::WriteBackFolderReadOnly) + MsgA(Msg::WriteBackDiscardNotice) + copy,
+                        MessageStyle::warning());
+            return erase(copy, Msg::DiscardCopyNotErased);
         }
         MainWindowServices& services = MainWindowServices::instance();
-        services.SetBusyText(MsgA(637));
+        services.SetBusyText(MsgA(Msg::WritingBack));
         const int result =
             ReflectFile(copy, target, root, container.isEmpty() ? NewContainer : Existing, true, true);
         services.ClearBusyText();
         return result;
     }
-    if (erase(copy, 29) != 0) {
+    if (erase(copy, Msg::WriteBackCopyNotErased) != 0) {
         return Result::Failed;
     }
     if (!readOnly) {
@@ -132,22 +134,24 @@ int ReflectCopies::ReflectFile(const QString& copy, const QString& container, co
     bool write = true;
     if (mode == Existing) {
         if (!QFileInfo::exists(container)) {
-            write = !announce || ShowMessage(MsgA(16) + QStringLiteral("’ ") + name,
-                                             MessageStyle::question()) == MsgButton::Yes;
+            write = !announce ||
+                    ShowMessage(MsgA(Msg::WriteBackContainerMissingQuestion) + QStringLiteral("’ ") + name,
+                                MessageStyle::question()) == MsgButton::Yes;
         } else if (!IsChanged(copy, container)) {
             SetAttributeBits(container, FileAttribute::ReadOnly, false);
             write = false;
         } else {
             quint32 bits = 0;
             if (FileAttributeBits(container, &bits) != 0) {
-                ShowError(MsgA(332) + container);
+                ShowError(MsgA(Msg::FileAttributesUnreadable) + container);
                 return Result::Failed;
             }
             if (bits & FileAttribute::ReadOnly) {
                 if (ask) {
                     int driveType = 0;
                     m_store.folders().RegisteredDriveTypeOf(container, &driveType);
-                    const int question = driveType == DriveRemote ? 639 : 15;
+                    const Msg question = driveType == DriveRemote ? Msg::NetworkFolderWriteBackQuestion
+                                                                  : Msg::WriteBackChangedQuestion;
                     write = ShowMessage(MsgA(question) + QStringLiteral("’ ") + name,
                                         MessageStyle::question()) == MsgButton::Yes;
                 }
@@ -160,7 +164,7 @@ int ReflectCopies::ReflectFile(const QString& copy, const QString& container, co
         const QString folder = QFileInfo(container).path();
         QString error;
         if (!QFileInfo(folder).isDir() && CreateDirectoryTree(folder, &error) != 0) {
-            ShowError(MsgA(17) + folder + Tr("\n\n", "　\n\n") + container);
+            ShowError(MsgA(Msg::WriteBackStoreFolderNotCreated) + folder + Tr("\n\n", "　\n\n") + container);
             return Result::Failed;
         }
     }
@@ -173,18 +177,18 @@ int ReflectCopies::ReflectFile(const QString& copy, const QString& container, co
         }
         m_store.metadata().SyncFolderMetadata(QFileInfo(container).path(), root);
         if (announce) {
-            ShowMessage(MsgA(18) + copy, MessageStyle::information());
+            ShowMessage(MsgA(Msg::WriteBackDone) + copy, MessageStyle::information());
         }
     }
     QString error;
     if (wipeCopy(copy, &error) != 0) {
-        ShowError(MsgA(19) + error + QLatin1Char('\n') + copy);
+        ShowError(MsgA(Msg::WriteBackCopyNotDeleted) + error + QLatin1Char('\n') + copy);
         return Result::Failed;
     }
     return Result::Ok;
 }
 
-int ReflectCopies::heldOpen(const QStringList& copies, int message)
+int ReflectCopies::heldOpen(const QStringList& copies, Msg message)
 {
     for (const QString& copy : copies) {
         // A program that still runs on its copy may save into it again, even without holding it.
@@ -201,7 +205,8 @@ int ReflectCopies::heldOpen(const QStringList& copies, int message)
 
 int ReflectCopies::ReflectAll(const QString& root, bool silent)
 {
-    if (!silent && ShowSettingNotice(&m_store.settings().ReturnAngoMsgFlg, MsgA(10), MsgA(11)) != 0) {
+    if (!silent && ShowSettingNotice(&m_store.settings().confirmWriteBack, MsgA(Msg::WriteBackAllNotice),
+                                     MsgA(Msg::WriteBackAllDontShowAgain)) != 0) {
         return Result::Failed;
     }
     const QString store = m_store.folders().StoreFolderOf(root, 0);
@@ -212,12 +217,12 @@ int ReflectCopies::ReflectAll(const QString& root, bool silent)
     if (!QFileInfo(area).isDir()) {
         return Result::Ok;
     }
-    if (heldOpen(FilesBelow(area), 12) != 0) {
+    if (heldOpen(FilesBelow(area), Msg::WriteBackFileInUse) != 0) {
         return Result::Failed;
     }
     reflectTree(area, root, root);
     if (!FilesBelow(area).isEmpty()) {
-        ShowError(MsgA(13));
+        ShowError(MsgA(Msg::WriteBackSomeFailed));
         return Result::Failed;
     }
     // The folders the copies stood in go too; the area itself stays.
@@ -232,7 +237,7 @@ int ReflectCopies::reflectTree(const QString& area, const QString& folder, const
 {
     QString error;
     if (!QFileInfo(folder).isDir() && CreateDirectoryTree(folder, &error) != 0) {
-        ShowError(MsgA(14) + folder);
+        ShowError(MsgA(Msg::WriteBackFolderNotCreated) + folder);
         return Result::Failed;
     }
     const QFileInfoList entries = QDir(area).entryInfoList(
@@ -268,7 +273,7 @@ int ReflectCopies::reflectTree(const QString& area, const QString& folder, const
 
 int ReflectCopies::ReflectSelected(const QStringList& copies)
 {
-    if (heldOpen(copies, 102) != 0) {
+    if (heldOpen(copies, Msg::WriteBackSelectedInUse) != 0) {
         return Result::Failed;
     }
     for (const QString& copy : copies) {
@@ -291,7 +296,8 @@ int ReflectCopies::ReflectSelected(const QStringList& copies)
 
 int ReflectCopies::EraseSelected(const QStringList& copies)
 {
-    if (ShowMessage(MsgA(139), MessageStyle::question()) != MsgButton::Yes || heldOpen(copies, 102) != 0) {
+    if (ShowMessage(MsgA(Msg::DiscardSelectedQuestion), MessageStyle::question()) != MsgButton::Yes ||
+        heldOpen(copies, Msg::WriteBackSelectedInUse) != 0) {
         return Result::Failed;
     }
     int result = Result::Ok;
@@ -302,7 +308,7 @@ int ReflectCopies::EraseSelected(const QStringList& copies)
             SetAttributeBits(container, FileAttribute::ReadOnly, false);
         }
         if (wipeCopy(copy, nullptr) != 0) {
-            ShowError(MsgA(140) + QStringLiteral("\n\n") + copy);
+            ShowError(MsgA(Msg::DiscardCopyNotDeleted) + QStringLiteral("\n\n") + copy);
             result = Result::Failed;
         }
     }

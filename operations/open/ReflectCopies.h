@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,28 +22,29 @@ public:
 
     explicit ReflectCopies(StoreContext& store) : m_store(store) {}
 
-    // The program on a copy has ended: write it back (asking first, A-15 or A-639) or erase it.
+    // The program on a copy has ended: write it back (asking first, Msg::WriteBackChangedQuestion or
+    // Msg::NetworkFolderWriteBackQuestion) or erase it.
     int OnWatchedProgramEnded(const QString& copy);
     // One copy; see the class comment. 0 or -1.
     int ReflectFile(const QString& copy, const QString& container, const QString& root, Mode mode,
                     bool announce, bool ask);
-    // Every copy of a registered folder (refused with A-12 while one is in use: open in a
-    // program, or the program watched for it still runs, which is named; A-13 when some could not
-    // be written back). 0 or -1.
+    // Every copy of a registered folder (refused with Msg::WriteBackFileInUse while one is in use: open in a
+    // program, or the program watched for it still runs, which is named; Msg::WriteBackSomeFailed when some
+    // could not be written back). 0 or -1.
     int ReflectAll(const QString& root, bool silent);
-    // These copies (refused with A-102 while one is in use, as above). 0 or -1.
+    // These copies (refused with Msg::WriteBackSelectedInUse while one is in use, as above). 0 or -1.
     int ReflectSelected(const QStringList& copies);
-    // Deletes copies without writing them back (A-139 asked first, then refused with A-102 while
-    // one is in use); their containers become read-only again. Copies are wiped, never only
-    // unlinked.
+    // Deletes copies without writing them back (Msg::DiscardSelectedQuestion asked first, then refused with
+    // Msg::WriteBackSelectedInUse while one is in use); their containers become read-only again. Copies are
+    // wiped, never only unlinked.
     int EraseSelected(const QStringList& copies);
 
     // Whether a copy differs from its container (or has none).
     static bool IsChanged(const QString& copy, const QString& container);
 
 private:
-    int erase(const QString& copy, int failureMessage);
-    int heldOpen(const QStringList& copies, int message);
+    int erase(const QString& copy, Msg failureMessage);
+    int heldOpen(const QStringList& copies, Msg message);
     int reflectTree(const QString& area, const QString& folder, const QString& root);
 
     StoreContext& m_store;

@@ -115,7 +115,8 @@ int TakeOut::PrepareDragOut(const QStringList& items, QStringList* copies, QStri
         copies->append(m_store.copyPaths().TakeOutCopyPathOf(item));
     }
     if (result == 0) {
-        result = verify(items, *copies, 124, 125, 126);
+        result = verify(items, *copies, Msg::TakeOutDecryptedFolderMissing,
+                        Msg::TakeOutDecryptedFolderIncomplete, Msg::TakeOutDecryptedFileMissing);
     }
     MessageService::install(&previous);
     *errorText = collecting.first;
@@ -151,7 +152,7 @@ int TakeOut::Run(Type type, const QStringList& items)
     }
     MainWindowServices& services = MainWindowServices::instance();
     if (result != 0) {
-        services.SetBusyText(MsgA(636));
+        services.SetBusyText(MsgA(Msg::ErasingCopies));
     }
     // No plain copy survives a take-out, however it ended.
     const QString area = m_storeFolder + QLatin1Char('/') + WorkingArea::TakeOut;
@@ -196,7 +197,8 @@ int TakeOut::checks(Type type, const QStringList& items)
             }
             for (const QString& file : std::as_const(copies)) {
                 if (Platform::instance().IsOpenByOtherProcess(file)) {
-                    ShowMessage(MsgA(84) + QFileInfo(file).fileName(), MessageStyle::warning());
+                    ShowMessage(MsgA(Msg::TakeOutFileInUse) + QFileInfo(file).fileName(),
+                                MessageStyle::warning());
                     return Result::Failed;
                 }
                 QString proposal;
@@ -207,8 +209,9 @@ int TakeOut::checks(Type type, const QStringList& items)
             }
         }
         if (!changed.isEmpty()) {
-            if (ShowMessage(MsgA(85), MessageStyle::question()) != MsgButton::Yes || !reflect ||
-                reflect(changed) != 0) {
+            if (ShowMessage(MsgA(Msg::TakeOutUnwrittenChangesQuestion), MessageStyle::question()) !=
+                    MsgButton::Yes ||
+                !reflect || reflect(changed) != 0) {
                 return Result::Failed;
             }
         }
@@ -216,8 +219,8 @@ int TakeOut::checks(Type type, const QStringList& items)
     return m_open.RefuseIfDecrypted(items);
 }
 
-int TakeOut::verify(const QStringList& items, const QStringList& copies, int folderMissing, int countDiffers,
-                    int fileMissing)
+int TakeOut::verify(const QStringList& items, const QStringList& copies, Msg folderMissing, Msg countDiffers,
+                    Msg fileMissing)
 {
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QFileInfo item(items.at(i));
@@ -258,7 +261,8 @@ int TakeOut::takeOutPlain(Type type, const QStringList& items)
         for (const QString& item : items) {
             handed.append(m_store.copyPaths().TakeOutCopyPathOf(item));
         }
-        if (verify(items, handed, 124, 125, 126) != 0) {
+        if (verify(items, handed, Msg::TakeOutDecryptedFolderMissing, Msg::TakeOutDecryptedFolderIncomplete,
+                   Msg::TakeOutDecryptedFileMissing) != 0) {
             return Result::Failed;
         }
     }
@@ -290,16 +294,16 @@ int TakeOut::cleanUp(const QStringList& items, const QStringList& copies, bool m
         const bool present = QFileInfo::exists(copy);
         if (QFileInfo(item).isDir()) {
             if (present) {
-                services.SetBusyText(MsgA(636));
+                services.SetBusyText(MsgA(Msg::ErasingCopies));
                 const int wiped = WipeDelete(copy, true);
                 services.ClearBusyText();
                 if (wiped != 0) {
-                    ShowError(MsgA(87) + QLatin1Char('\n') + copy);
+                    ShowError(MsgA(Msg::TakeOutDecryptedFolderNotErased) + QLatin1Char('\n') + copy);
                     return Result::Failed;
                 }
             } else if (moved) {
                 if (ShellDelete({item}) != 0) {
-                    ShowError(MsgA(86));
+                    ShowError(MsgA(Msg::TakeOutSourceFolderNotDeleted));
                     return Result::Failed;
                 }
                 m_removed = true;
@@ -307,13 +311,13 @@ int TakeOut::cleanUp(const QStringList& items, const QStringList& copies, bool m
         } else if (present) {
             SetAttributeBits(copy, FileAttribute::ReadOnly, true);
             if (WipeDelete(copy, false) != 0) {
-                ShowError(MsgA(89));
+                ShowError(MsgA(Msg::TakeOutDecryptedFileNotErased));
                 return Result::Failed;
             }
         } else if (moved) {
             SetAttributeBits(item, FileAttribute::ReadOnly, true);
             if (!QFile::remove(item)) {
-                ShowError(MsgA(88) + QLatin1Char('\n') + item);
+                ShowError(MsgA(Msg::TakeOutSourceFileNotDeleted) + QLatin1Char('\n') + item);
                 return Result::Failed;
             }
             m_removed = true;
@@ -327,22 +331,29 @@ int TakeOut::takeOutEncrypted(Type type, const QStringList& items)
     const QString staging = m_storeFolder + QLatin1Char('/') + WorkingArea::Staging;
     if ((QFileInfo::exists(staging) && WipeDelete(staging, true) != 0) ||
         CreateDirectoryTree(staging, nullptr, 0700) != 0) {
-        ShowError(MsgA(93));
+        ShowError(MsgA(Msg::TakeOutScratchNotEmptied));
         return Result::Failed;
     }
     SettingsRecord& settings = m_store.settings();
     PromptService& prompts = PromptService::instance();
     QStringList prepared; // the copies below "Re", in the order of the items
+    // The naming asked for is the setting from now on.
+    bool originalNames = settings.encryptedTakeOutName == EncryptedTakeOutName::OriginalName;
+    const auto keepNaming = [&settings, &originalNames] {
+        settings.encryptedTakeOutName =
+            originalNames ? EncryptedTakeOutName::OriginalName : EncryptedTakeOutName::StoredName;
+    };
     if (type == Encrypted) {
-        const int asked = OutsideBusy([&] { return prompts.AskTakeOutNaming(&settings.AngoOutNameMode); });
+        const int asked = OutsideBusy([&] { return prompts.AskTakeOutNaming(&originalNames); });
         if (asked != 0) {
             return Result::Ok;
         }
+        keepNaming();
         for (const QString& item : items) {
             // Copies keep their times and permissions (a read-only container stays read-only).
             const QString target = staging + QLatin1Char('/') + QFileInfo(item).fileName();
             if (ShellCopy({item}, staging) != 0) {
-                ShowError(MsgA(94) + QStringLiteral("\n\n") + target);
+                ShowError(MsgA(Msg::TakeOutFolderNotCreated) + QStringLiteral("\n\n") + target);
                 return Result::Failed;
             }
             prepared.append(target);
@@ -351,13 +362,13 @@ int TakeOut::takeOutEncrypted(Type type, const QStringList& items)
         QString password;
         QString hint;
         const int asked = OutsideBusy([&] {
-            return prompts.AskTakeOutPassword(type == NewPasswordForMail, &password, &hint,
-                                              &settings.AngoOutNameMode);
+            return prompts.AskTakeOutPassword(type == NewPasswordForMail, &password, &hint, &originalNames);
         });
         if (asked != 0) {
             SecureWipe(password);
             return Result::Ok;
         }
+        keepNaming();
         const QString slot = m_store.engine().SetTemporaryKey(password, hint);
         SecureWipe(password);
         if (slot.isEmpty() || m_open.DecryptSelection(items, false, false, false, true) != 0) {
@@ -368,7 +379,7 @@ int TakeOut::takeOutEncrypted(Type type, const QStringList& items)
         std::function<int(const QString&, const QString&)> encryptTree = [&](const QString& from,
                                                                              const QString& to) {
             if (CreateDirectoryTree(to, nullptr, 0700) != 0) {
-                ShowError(MsgA(94));
+                ShowError(MsgA(Msg::TakeOutFolderNotCreated));
                 return int(Result::Failed);
             }
             const QFileInfoList entries = QDir(from).entryInfoList(
@@ -407,24 +418,27 @@ int TakeOut::takeOutEncrypted(Type type, const QStringList& items)
             prepared.append(staging + QLatin1Char('/') + name);
         }
     }
-    if (verify(items, prepared, 127, 128, 129) != 0) {
+    if (verify(items, prepared, Msg::TakeOutPreparedFolderMissing, Msg::TakeOutPreparedFolderIncomplete,
+               Msg::TakeOutPreparedFileMissing) != 0) {
         return Result::Failed;
     }
     // The names the copies are handed out under.
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (QFileInfo(items.at(i)).isDir() || settings.AngoOutNameMode != 0) {
+        if (QFileInfo(items.at(i)).isDir() ||
+            settings.encryptedTakeOutName != EncryptedTakeOutName::OriginalName) {
             continue;
         }
         const QString original = QFileInfo(m_store.copyPaths().TakeOutCopyPathOf(items.at(i))).fileName();
         const QString named = staging + QLatin1Char('/') + original + QStringLiteral(".kbxf");
         if (std::rename(QFile::encodeName(prepared.at(i)).constData(),
                         QFile::encodeName(named).constData()) != 0) {
-            ShowError(MsgA(95) + QStringLiteral("\n( ") + prepared.at(i) + QStringLiteral(" )"));
+            ShowError(MsgA(Msg::TakeOutRenameFailed) + QStringLiteral("\n( ") + prepared.at(i) +
+                      QStringLiteral(" )"));
             return Result::Failed;
         }
         prepared[i] = named;
     }
-    if (settings.OutReadOnlyFlg != 1) {
+    if (!settings.keepTakenOutReadOnly) {
         SetReadOnly(prepared, false);
     }
     TakeOutDialogRequest request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "res/MessageNames.h"
 #include "util/PromptService.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ public:
     // open decrypts the copies (its copiesChanged tells the decrypted-files list).
     TakeOut(StoreContext& store, OpenFiles& open) : m_store(store), m_open(open) {}
 
-    // Writes changed working copies back before they are taken out (A-85 answered yes).
+    // Writes changed working copies back before they are taken out (Msg::TakeOutUnwrittenChangesQuestion
+    // answered yes).
     std::function<int(const QStringList& copies)> reflect;
 
     // The selected items (files and folders of one registered folder). 0, or -1 when refused or
@@ -50,8 +52,8 @@ private:
     int checks(Type type, const QStringList& items);
     int takeOutPlain(Type type, const QStringList& items);
     int takeOutEncrypted(Type type, const QStringList& items);
-    int verify(const QStringList& items, const QStringList& copies, int folderMissing, int countDiffers,
-               int fileMissing);
+    int verify(const QStringList& items, const QStringList& copies, Msg folderMissing, Msg countDiffers,
+               Msg fileMissing);
     int cleanUp(const QStringList& items, const QStringList& copies, bool moved);
     int openArea(const QStringList& items);
 

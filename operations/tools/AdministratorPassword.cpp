@@ -1,7 +1,7 @@
 #include "operations/tools/AdministratorPassword.h"
 
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -22,11 +22,11 @@ enum Action
 
 // Asks for the administrator password. Cancelled when the user cancels; Failed with
 // `invalidMessage` shown when the entry cannot be a password.
-int askAdministratorPassword(int invalidMessage, QString* password)
+int askAdministratorPassword(Msg invalidMessage, QString* password)
 {
     PasswordQuestion question;
     question.kind = PasswordQuestion::Administrator;
-    question.title = MsgA(503);
+    question.title = MsgA(Msg::AdministratorPasswordTitle);
     if (PromptService::instance().AskPassword(question, password) != Result::Ok) {
         return Result::Cancelled;
     }
@@ -40,16 +40,16 @@ int askAdministratorPassword(int invalidMessage, QString* password)
 }
 
 // Loads the common data with the password as the administrator's, so that it may be saved.
-// A wrong password has shown A-561 with the stored hint; a file without an administrator record
-// opens with none and gives A-205.
-int loadAsAdministrator(CommonData1& common, const QString& password)
+// A wrong password has shown Msg::AdministratorPasswordWrongHintBefore with the stored hint; a file without
+// an administrator record opens with none and gives Msg::AdministratorPasswordWrong.
+int loadAsAdministrator(TakeOutPasswords& common, const QString& password)
 {
     int match = 0;
-    if (common.LoadCommon1(password, 1, &match) != Result::Ok) {
+    if (common.load(password, 1, &match) != Result::Ok) {
         return Result::Failed;
     }
     if (match != 1) {
-        ShowMessage(MsgA(205), MessageStyle::error());
+        ShowMessage(MsgA(Msg::AdministratorPasswordWrong), MessageStyle::error());
         return Result::Failed;
     }
     return Result::Ok;
@@ -73,23 +73,23 @@ int registerPassword(StoreContext& store)
     QString password;
     QString hint;
     // The option starts as the settings have it for new folders.
-    bool strongFormat = store.settings().NewFolderFormat2Flg == 1;
+    bool strongFormat = store.settings().newFoldersInStrongFormat;
     if (askNewAdministratorPassword(&password, &hint, &strongFormat) != Result::Ok) {
         return Result::Cancelled;
     }
-    CommonData1 common(store.engine(), store.dataFolder());
+    TakeOutPasswords common(store.engine(), store.dataFolder());
     // The load makes the missing file (empty) and marks the data loaded for the save.
     int match = 0;
-    int result = common.LoadCommon1(password, 1, &match);
+    int result = common.load(password, 1, &match);
     if (result == Result::Ok) {
-        common.SetAdministratorHint(hint);
-        common.SetStrongFormat(strongFormat);
-        result = common.SaveCommon1(password);
+        common.setAdministratorHint(hint);
+        common.setStrongFormat(strongFormat);
+        result = common.save(password);
     }
     SecureWipe(password);
     if (result != Result::Ok) {
         // No empty file may stay behind: it would count as a registered password.
-        QFile::remove(common.FilePath());
+        QFile::remove(common.filePath());
         return Result::Failed;
     }
     return Result::Ok;
@@ -98,11 +98,11 @@ int registerPassword(StoreContext& store)
 int changePassword(StoreContext& store)
 {
     QString current;
-    int result = askAdministratorPassword(204, &current);
+    int result = askAdministratorPassword(Msg::AdministratorPasswordCurrentInvalid, &current);
     if (result != Result::Ok) {
         return result;
     }
-    CommonData1 common(store.engine(), store.dataFolder());
+    TakeOutPasswords common(store.engine(), store.dataFolder());
     result = loadAsAdministrator(common, current);
     SecureWipe(current);
     if (result != Result::Ok) {
@@ -112,28 +112,29 @@ int changePassword(StoreContext& store)
     QString hint;
     // The option starts as the record stands: a strong record stays strong unless the user
     // unticks it, and a compatible one may be made strong.
-    bool strongFormat = common.StrongFormat();
+    bool strongFormat = common.strongFormat();
     if (askNewAdministratorPassword(&password, &hint, &strongFormat) != Result::Ok) {
         return Result::Cancelled;
     }
     // The change passwords stay in memory and are written again under the list key.
-    common.SetAdministratorHint(hint);
-    common.SetStrongFormat(strongFormat);
-    result = common.SaveCommon1(password);
+    common.setAdministratorHint(hint);
+    common.setStrongFormat(strongFormat);
+    result = common.save(password);
     SecureWipe(password);
     return result == Result::Ok ? Result::Ok : Result::Failed;
 }
 
 int deletePassword(StoreContext& store)
 {
-    if (ShowMessage(MsgA(207), MessageStyle::question(MsgButton::No)) != MsgButton::Yes) {
+    if (ShowMessage(MsgA(Msg::AdministratorPasswordDeleteQuestion), MessageStyle::question(MsgButton::No)) !=
+        MsgButton::Yes) {
         return Result::Cancelled;
     }
-    CommonData1 common(store.engine(), store.dataFolder());
-    if (common.DeleteCommon1() != Result::Ok) {
+    TakeOutPasswords common(store.engine(), store.dataFolder());
+    if (common.remove() != Result::Ok) {
         return Result::Failed;
     }
-    ShowMessage(MsgA(208), MessageStyle::information());
+    ShowMessage(MsgA(Msg::AdministratorPasswordDeleted), MessageStyle::information());
     return Result::Ok;
 }
 
@@ -141,8 +142,8 @@ int deletePassword(StoreContext& store)
 
 int ManageAdministratorPassword(StoreContext& store)
 {
-    const CommonData1 common(store.engine(), store.dataFolder());
-    const bool none = common.Common1Exists() != Result::Ok;
+    const TakeOutPasswords common(store.engine(), store.dataFolder());
+    const bool none = !common.exists();
     switch (PromptService::instance().AskAdministratorAction(none)) {
     case Register:
         return none ? registerPassword(store) : Result::Failed;
@@ -157,13 +158,13 @@ int ManageAdministratorPassword(StoreContext& store)
 
 int ManageChangePasswords(StoreContext& store)
 {
-    CommonData1 common(store.engine(), store.dataFolder());
-    if (common.Common1Exists() != Result::Ok) {
-        ShowMessage(MsgA(191), MessageStyle::warning());
+    TakeOutPasswords common(store.engine(), store.dataFolder());
+    if (!common.exists()) {
+        ShowMessage(MsgA(Msg::AdministratorPasswordNotSet), MessageStyle::warning());
         return Result::Failed;
     }
     QString password;
-    int result = askAdministratorPassword(192, &password);
+    int result = askAdministratorPassword(Msg::AdministratorPasswordInvalid, &password);
     if (result != Result::Ok) {
         return result;
     }

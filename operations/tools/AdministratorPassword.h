@@ -8,15 +8,18 @@ class StoreContext;
 // failure shows its message.
 
 // Registers, changes or deletes the administrator password. Registering is offered only while
-// no common data file exists; changing asks for the current password (A-204 for an entry that
-// cannot be a password, A-561 or A-205 when it is not the administrator's) and keeps the change
-// passwords, enciphered anew under the new password; deleting asks first, removes the
-// file with every change password in it and tells so. 0 when done, -1 when refused or
-// failed, -9 when the user cancelled.
+// no common data file exists; changing asks for the current password
+// (Msg::AdministratorPasswordCurrentInvalid for an entry that cannot be a password,
+// Msg::AdministratorPasswordWrongHintBefore or Msg::AdministratorPasswordWrong when it is not the
+// administrator's) and keeps the change passwords, enciphered anew under the new password; deleting asks
+// first (Msg::AdministratorPasswordDeleteQuestion), removes the file with every change password in it and
+// tells so (Msg::AdministratorPasswordDeleted). 0 when done, -1 when refused or failed, -9 when the user
+// cancelled.
 int ManageAdministratorPassword(StoreContext& store);
 
 // Opens the change-password list once the administrator password has been typed and verified:
-// A-191 when none is registered, A-192 for an entry that cannot be a password, A-561 or A-205
+// Msg::AdministratorPasswordNotSet when none is registered, Msg::AdministratorPasswordInvalid for an entry
+// that cannot be a password, Msg::AdministratorPasswordWrongHintBefore or Msg::AdministratorPasswordWrong
 // when it is not the administrator's. The list saves itself. 0 after OK, -1 when refused or
 // failed, -9 when the user cancelled.
 int ManageChangePasswords(StoreContext& store);

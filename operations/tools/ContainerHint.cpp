@@ -12,15 +12,13 @@
 
 namespace {
 
-constexpr int SignatureText = 6; // catalogue B
-
 } // namespace
 
 int DroppedFileHint(ContainerCrypt& crypt, const QStringList& paths, QString* text)
 {
     text->clear();
     if (paths.size() > 1) {
-        ShowMessage(MsgA(577), MessageStyle::information());
+        ShowMessage(MsgA(Msg::HintOneFileOnly), MessageStyle::information());
         return Result::Failed;
     }
     if (paths.isEmpty()) {
@@ -28,7 +26,7 @@ int DroppedFileHint(ContainerCrypt& crypt, const QStringList& paths, QString* te
     }
     const QFileInfo file(paths.first());
     if (file.isDir()) {
-        *text = MsgA(581);
+        *text = MsgA(Msg::HintFolderHasNone);
         return Result::Ok;
     }
     // The password check is made against the program's own key, which no container uses: only
@@ -36,18 +34,18 @@ int DroppedFileHint(ContainerCrypt& crypt, const QStringList& paths, QString* te
     ContainerInfo info;
     if (crypt.ReadContainerInfo(file.filePath(), &info, CryptEngine::IntrinsicSlotName, false) !=
         Result::Ok) {
-        *text = MsgA(578);
+        *text = MsgA(Msg::HintFileNotOpenable);
         return Result::Ok;
     }
     ContainerFormat::Header header;
     if (ContainerFormat::ParseHeaderImage(info.header, &header) &&
-        ContainerFormat::HasSignature(header, MsgB(SignatureText))) {
-        *text = MsgA(597) + TrimmedRight(info.hint) + MsgA(598);
+        ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
+        *text = MsgA(Msg::HintShownBefore) + TrimmedRight(info.hint) + MsgA(Msg::HintShownAfter);
         return Result::Ok;
     }
     // A file long enough for a header that still gave none could not be read.
     const bool unread =
         info.header == ContainerFormat::UnreadableHeaderImage() && file.size() >= ContainerFormat::HeaderSize;
-    *text = MsgA(unread ? 580 : 579);
+    *text = MsgA(unread ? Msg::HintHeaderUnreadable : Msg::HintNotAnEncryptedFile);
     return Result::Ok;
 }

@@ -26,12 +26,13 @@ int ScanFolderForProblems(StoreContext& store, const QString& folder, bool takeO
         result = Result::Failed;
     };
     if (scan.plainCount > 0) {
-        report_(MsgA(takeOutWording ? 184 : 185) + QString::number(scan.plainCount) + MsgA(186) + scan.plainList);
+        report_(MsgA(takeOutWording ? Msg::TakeOutPlainFilesRefused : Msg::FolderHoldsPlainFiles) +
+                QString::number(scan.plainCount) + MsgA(Msg::FolderProblemsListGap) + scan.plainList);
     }
     if (scan.duplicateCount > 0) {
         report->duplicates = true;
-        report_(MsgA(takeOutWording ? 187 : 188) + QString::number(scan.duplicateCount) + MsgA(189) +
-                scan.duplicateList);
+        report_(MsgA(takeOutWording ? Msg::TakeOutSameNamesRefused : Msg::FolderHoldsSameNames) +
+                QString::number(scan.duplicateCount) + MsgA(Msg::FolderProblemsListEnd) + scan.duplicateList);
     }
     return result;
 }

@@ -11,9 +11,10 @@ struct FolderProblemReport
     QString text;            // the findings, when collected
 };
 
-// Scans the folder and every folder below it. The findings (A-184/A-185 with the plain files,
-// with the duplicate names; takeOutWording chooses the first of each pair) are
-// shown as warnings, or collected into report->text when collect is set. 0 when nothing was
-// found, -1 when something was or the scan failed.
+// Scans the folder and every folder below it. The findings
+// (Msg::TakeOutPlainFilesRefused/Msg::FolderHoldsPlainFiles with the plain files,
+// Msg::TakeOutSameNamesRefused/Msg::FolderHoldsSameNames with the duplicate names; takeOutWording chooses the
+// first of each pair) are shown as warnings, or collected into report->text when collect is set. 0 when
+// nothing was found, -1 when something was or the scan failed.
 int ScanFolderForProblems(StoreContext& store, const QString& folder, bool takeOutWording, bool collect,
                           FolderProblemReport* report);

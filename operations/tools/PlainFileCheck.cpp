@@ -19,12 +19,13 @@ int CheckFolderForPlainFiles(StoreContext& store, const QString& root, bool* dup
     if (root.isEmpty() || store.engine().IsKeySlotSet(root) != Result::Ok) {
         return Result::Failed;
     }
-    if (ShowMessage(MsgA(195) + QDir::toNativeSeparators(root), MessageStyle::question()) != MsgButton::Yes) {
+    if (ShowMessage(MsgA(Msg::PlainCheckQuestion) + QDir::toNativeSeparators(root),
+                    MessageStyle::question()) != MsgButton::Yes) {
         return Result::Cancelled;
     }
     MainWindowServices& services = MainWindowServices::instance();
     BusyScope busy;
-    services.SetBusyText(MsgA(196));
+    services.SetBusyText(MsgA(Msg::PlainCheckSearching));
     FolderProblemReport report;
     const int scanned = ScanFolderForProblems(store, root, false, false, &report);
     *duplicates = report.duplicates;
@@ -35,7 +36,7 @@ int CheckFolderForPlainFiles(StoreContext& store, const QString& root, bool* dup
     // An optical disc cannot hold files another program keeps to itself.
     int driveType = DriveUnknown;
     if (DriveType(root, &driveType) != Result::Ok || driveType != DriveOptical) {
-        services.SetBusyText(MsgA(199));
+        services.SetBusyText(MsgA(Msg::PlainCheckAccess));
         QString refusal;
         if (CheckFolderAccess(root, 1, &refusal) != Result::Ok) {
             services.ClearBusyText();
@@ -43,6 +44,6 @@ int CheckFolderForPlainFiles(StoreContext& store, const QString& root, bool* dup
         }
     }
     services.ClearBusyText();
-    ShowMessage(MsgA(200), MessageStyle::information());
+    ShowMessage(MsgA(Msg::PlainCheckNoneFound), MessageStyle::information());
     return Result::Ok;
 }

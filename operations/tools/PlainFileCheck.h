@@ -5,10 +5,11 @@
 class StoreContext;
 
 // The check of a logged-in encrypted folder for files that are not encrypted, started by the
-// user: asked first (A-195 with the folder), then the scan for plain files and repeated names
-// (its findings shown as warnings), then, unless the folder is on an optical disc, whether every
-// file can be opened at all (A-621 with the first that cannot). A-200 when nothing was found.
-// Runs in the busy state with its own busy texts.
+// user: asked first (Msg::PlainCheckQuestion with the folder), then the scan for plain files and repeated
+// names (its findings shown as warnings), then, unless the folder is on an optical disc, whether every file
+// can be opened at all (Msg::FileNotReachable with the first that cannot). Msg::PlainCheckNoneFound when
+// nothing was found. Runs in the busy state with its own busy texts (Msg::PlainCheckSearching,
+// Msg::PlainCheckAccess).
 //
 // *duplicates tells whether files that show the same name were found: the window then offers
 // only the as-is take-out. 0 when nothing was found; -1 when something was, the check failed or

@@ -11,7 +11,7 @@ int StartEngine(CryptEngine& engine, MessageCatalogue& catalogue)
     if (catalogue.LoadCatalogueA() != 0 || catalogue.LoadCatalogueB() != 0) {
         return Result::Failed;
     }
-    if (catalogue.m_GetMsgB(8).isEmpty()) {
+    if (catalogue.m_GetMsgB(static_cast<int>(FixedText::CatalogueReady)).isEmpty()) {
         return Result::Failed;
     }
     return engine.SetIntrinsicKey();

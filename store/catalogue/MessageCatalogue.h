@@ -12,8 +12,8 @@ class CryptEngine;
 
 // The two numbered message catalogues. Both are kept among the program's resources as
 // UTF-16LE text enciphered under a temporary key: catalogue A under the built-in passphrase,
-// catalogue B under the text of message A-588. Catalogue A, the texts the user sees, comes in
-// Japanese and English with the same keys; catalogue B is data and has one version. A-588 is
+// catalogue B under the text of message Msg::CatalogueBKey. Catalogue A, the texts the user sees, comes in
+// Japanese and English with the same keys; catalogue B is data and has one version. Msg::CatalogueBKey is
 // data too and reads the same in both languages, so B loads whichever A is loaded.
 //
 // An entry is the key ("KbxMSGa" or "KbxMSGb" and four digits), then anything, then the text
@@ -23,7 +23,7 @@ class MessageCatalogue : public MessageTextSource
 public:
     static constexpr int KeyLength = 11;
     static constexpr qsizetype MaxCatalogueBBytes = 50000;
-    static constexpr int CatalogueBKeyMessage = 588;
+    static constexpr int CatalogueBKeyMessage = static_cast<int>(Msg::CatalogueBKey);
 
     static const QString ResourceA; // ":/kurabox/catalogue_a.bin", the Japanese texts
     static const QString ResourceAEnglish;

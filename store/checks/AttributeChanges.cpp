@@ -35,7 +35,8 @@ int setTreeReadOnly(const QString& folder, bool clear)
         }
         QString error;
         if (SetAttributeBits(entry.path, FileAttribute::ReadOnly, clear, &error) != 0) {
-            return showError(MsgA(276) + error + QLatin1Char('\n') + shown(entry.path));
+            return showError(MsgA(Msg::FolderReadOnlyNotChanged) + error + QLatin1Char('\n') +
+                             shown(entry.path));
         }
     }
     return 0;
@@ -47,14 +48,14 @@ int ChangeAttributes(const QString& path, quint32 bits, bool clear)
 {
     quint32 current = 0;
     if (FileAttributeBits(path, &current) != 0) {
-        return showError(MsgA(275) + shown(path));
+        return showError(MsgA(Msg::FileStateUnreadable) + shown(path));
     }
     if (!clear && (current & bits) == bits) {
         return 0;
     }
     QString error;
     if (SetAttributeBits(path, bits, clear, &error) != 0) {
-        return showError(MsgA(274) + error + QLatin1Char('\n') + shown(path));
+        return showError(MsgA(Msg::AttributesNotChanged) + error + QLatin1Char('\n') + shown(path));
     }
     return 0;
 }
@@ -69,7 +70,7 @@ int SetReadOnlyTree(const QString& path, bool clear)
     }
     QString error;
     if (SetAttributeBits(path, FileAttribute::ReadOnly, clear, &error) != 0) {
-        return showError(MsgA(277) + error + QLatin1Char('\n') + shown(path));
+        return showError(MsgA(Msg::FileReadOnlyNotChanged) + error + QLatin1Char('\n') + shown(path));
     }
     return 0;
 }
@@ -78,7 +79,7 @@ int IsReadOnlyFile(const QString& path, bool* readOnly)
 {
     quint32 bits = 0;
     if (FileAttributeBits(path, &bits) != 0) {
-        return showError(MsgA(332) + shown(path));
+        return showError(MsgA(Msg::FileAttributesUnreadable) + shown(path));
     }
     *readOnly = (bits & FileAttribute::ReadOnly) != 0;
     return 0;

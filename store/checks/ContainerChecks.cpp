@@ -101,7 +101,8 @@ int ContainerChecks::ReadHintOfFile(const QString& path, QString* hint, QString*
     errorText->clear();
     int otherKey = 0;
     if (IsReadableContainer(path, QString(), &otherKey) != 0 && otherKey != 1) {
-        *errorText = Tr("This file is not a ", "このファイルは") + LoadText(ProductNameText) + MsgA(331);
+        *errorText = Tr("This file is not a ", "このファイルは") + LoadText(ProductNameText) +
+                     MsgA(Msg::EncryptedFileSuffix);
         return Result::Failed;
     }
     ContainerInfo info;

@@ -31,8 +31,8 @@ public:
     int AllContainersReadable(const QString& folder, const QString& key, QString* failingPath);
 
     // The password hint a container carries (trailing spaces removed); needs no password. A file
-    // that is no container: -1 with "このファイルは" + product name + A-331; a container of a
-    // newer format: -1 with that status text. A header that cannot be read gives 0 and no hint.
+    // that is no container: -1 with "このファイルは" + product name + Msg::EncryptedFileSuffix; a container
+    // of a newer format: -1 with that status text. A header that cannot be read gives 0 and no hint.
     int ReadHintOfFile(const QString& path, QString* hint, QString* errorText);
 
     ContainerCrypt& crypt() { return m_crypt; }

@@ -56,16 +56,17 @@ int DecryptedCopyGuard::RefuseIfDecryptedCopy(const QString& item, const QString
         if (DirectoryExists(copy) == 0 &&
             CheckTreeCollisions(m_checks, item, copy, 1, 0, key, &offending) != 0) {
             m_checks.DisplayNameOf(item, key, &name);
-            return refuse(MsgA(295) + name + MsgA(296));
+            return refuse(MsgA(Msg::GuardFolderHasCopiesBefore) + name +
+                          MsgA(Msg::GuardFolderHasCopiesAfter));
         }
         return 0;
     }
     if (FileExists(item) != 0) {
-        return refuse(MsgA(299) + QDir::toNativeSeparators(item));
+        return refuse(MsgA(Msg::FileMissing) + QDir::toNativeSeparators(item));
     }
     if (WorkingCopyExists(item) == 0) {
         m_checks.DisplayNameOf(item, key, &name);
-        return refuse(MsgA(297) + name + MsgA(298));
+        return refuse(MsgA(Msg::GuardFileHasCopyBefore) + name + MsgA(Msg::GuardFileHasCopyAfter));
     }
     return 0;
 }

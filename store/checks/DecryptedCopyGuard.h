@@ -21,9 +21,10 @@ public:
     // -1 when another program has the item's working copy open.
     int IsWorkingCopyOpen(const QString& item) const;
 
-    // A folder: refused (A-295, its name, A-296) as soon as one container below it has its
-    // working copy. A file: A-299 when it does not exist, A-297 + its display name + A-298 when
-    // its working copy exists. Warnings; 0 to go on.
+    // A folder: refused (Msg::GuardFolderHasCopiesBefore, its name, Msg::GuardFolderHasCopiesAfter) as soon
+    // as one container below it has its working copy. A file: Msg::FileMissing when it does not exist,
+    // Msg::GuardFileHasCopyBefore + its display name + Msg::GuardFileHasCopyAfter when its working copy
+    // exists. Warnings; 0 to go on.
     int RefuseIfDecryptedCopy(const QString& item, const QString& key) const;
     // The same for the encrypted file that shows this name (folder + "/" + display name); 0 when
     // no encrypted file shows it.

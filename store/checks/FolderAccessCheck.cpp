@@ -34,7 +34,7 @@ int checkItem(const QString& path, QString* refusal)
     if (TestOpen(path, &cause) == 0) {
         return 0;
     }
-    *refusal = MsgA(621) + cause + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    *refusal = MsgA(Msg::FileNotReachable) + cause + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
     return Result::Failed;
 }
 

@@ -11,7 +11,7 @@
 // links to folders are not followed), and the first file that cannot be opened ends the walk.
 // Paths that do not exist, pipes and devices, and folders that cannot be listed pass.
 //
-// On a refusal the text is A-621, the file-exception text of the cause, a blank line and the
+// On a refusal the text is Msg::FileNotReachable, the file-exception text of the cause, a blank line and the
 // file's path: shown as a warning when show is 1, otherwise handed back in text (which is
 // emptied on entry in any case). 0 pass, -1 refused.
 int CheckFolderAccess(const QString& path, int show, QString* text);

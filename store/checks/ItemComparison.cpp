@@ -44,7 +44,7 @@ int FolderStatisticsChecked(const QString& path, int show, qint64* files, qint64
     *folders = 0;
     if (DirectoryExists(path) != 0 && FileExists(path) != 0) {
         if (show == 1) {
-            ShowMessage(MsgA(308) + QDir::toNativeSeparators(path), MessageStyle::error());
+            ShowMessage(MsgA(Msg::ItemMissing) + QDir::toNativeSeparators(path), MessageStyle::error());
         }
         return Result::Failed;
     }
@@ -126,12 +126,14 @@ int CheckTreeCollisions(ContainerChecks& checks, const QString& source, const QS
         QDateTime targetTime;
         QDateTime sourceTime;
         if (!writeTimeOf(existing, &targetTime)) {
-            ShowMessage(MsgA(268) + QDir::toNativeSeparators(existing), MessageStyle::error());
+            ShowMessage(MsgA(Msg::CompareTimeUnreadable) + QDir::toNativeSeparators(existing),
+                        MessageStyle::error());
             *offending = entry.name;
             return Result::Failed;
         }
         if (!writeTimeOf(entry.path, &sourceTime)) {
-            ShowMessage(MsgA(269) + QDir::toNativeSeparators(entry.path), MessageStyle::error());
+            ShowMessage(MsgA(Msg::CompareOtherTimeUnreadable) + QDir::toNativeSeparators(entry.path),
+                        MessageStyle::error());
             *offending = entry.name;
             return Result::Failed;
         }

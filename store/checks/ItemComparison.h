@@ -7,7 +7,7 @@ class ContainerChecks;
 // Sizes, times and names of items compared with each other or with containers.
 
 // The files, bytes and folders below a path (a plain file counts as one file). All three are 0
-// first; a path that is neither a folder nor a file gives -1, with A-308 when show is 1.
+// first; a path that is neither a folder nor a file gives -1, with Msg::ItemMissing when show is 1.
 int FolderStatisticsChecked(const QString& path, int show, qint64* files, qint64* bytes, qint64* folders);
 
 // 0 when both paths are given, both can be read and their last-write times are equal; -1
@@ -39,7 +39,8 @@ int IsIdenticalToContainer(ContainerChecks& checks, const QString& plainFile, co
 // own names, or with useOriginalNames 1 under the original names stored in the containers the
 // key opens (other files have no such name and cannot collide; a file that cannot be read, or a
 // stored name that is no single file name, ends the check with -1 and that file's path). With sameTime 1 an
-// existing file with the same last-write time is no collision (A-268/A-269 when a time cannot be read). A
-// collision hands back the source file's path (its name with sameTime 1), -1; 0 when nothing collides.
+// existing file with the same last-write time is no collision
+// (Msg::CompareTimeUnreadable/Msg::CompareOtherTimeUnreadable when a time cannot be read). A collision hands
+// back the source file's path (its name with sameTime 1), -1; 0 when nothing collides.
 int CheckTreeCollisions(ContainerChecks& checks, const QString& source, const QString& target,
                         int useOriginalNames, int sameTime, const QString& key, QString* offending);

@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr int NoSuchDrive = 278;
-constexpr int MediumMissing = 279;
-constexpr int FolderMissing = 280;
-constexpr int TargetIsFolder = 312;
-constexpr int TargetHoldsFolder = 313;
-constexpr int TargetInsideFolder = 314;
-constexpr int TargetHoldsFile = 315;
-
 bool isRemovableMedium(int driveType)
 {
     return driveType == DriveRemovable || driveType == DriveOptical;
@@ -34,15 +26,15 @@ int CheckFolderReachable(const QString& folder, const RegisteredFolderTable* tab
     if (DirectoryExists(folder) == 0) {
         return 0;
     }
-    int message = FolderMissing;
+    Msg message = Msg::FolderMissing;
     int recorded = 0;
     MountInfo mount;
     if (table && table->RegisteredDriveTypeOf(folder, &recorded) == 0 && isRemovableMedium(recorded)) {
-        message = MediumMissing;
+        message = Msg::FolderMissingOnRemovable;
     } else if (!QDir::isAbsolutePath(folder) || !Platform::instance().MountOf(folder, &mount)) {
-        message = NoSuchDrive;
+        message = Msg::DriveMissing;
     } else if (isRemovableMedium(Platform::instance().DriveTypeOf(folder))) {
-        message = MediumMissing;
+        message = Msg::FolderMissingOnRemovable;
     }
     ShowMessage(MsgA(message) + QDir::toNativeSeparators(folder), MessageStyle::warning());
     return Result::Failed;
@@ -53,14 +45,14 @@ int IsValidItemName(const QString& name)
     static const QString forbidden = QStringLiteral("*?\"|<>\\/:");
     for (const QChar c : forbidden) {
         if (name.contains(c)) {
-            ShowMessage(MsgA(290), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::NameHasForbiddenCharacters), MessageStyle::warning());
             return Result::Failed;
         }
     }
     return 0;
 }
 
-QString CopyMoveRefusalText(const QString& name, bool move, int message)
+QString CopyMoveRefusalText(const QString& name, bool move, Msg message)
 {
     if (JapaneseInUse()) {
         return name + QStringLiteral(" を") + (move ? QStringLiteral("移動") : QStringLiteral("コピー")) +
@@ -74,20 +66,20 @@ QString CopyMoveRefusalText(const QString& name, bool move, int message)
 int CheckCopyMoveTarget(const QString& source, const QString& target, bool move, bool sourceIsFolder,
                         ContainerChecks& checks, const RegisteredFolderTable& table)
 {
-    int message = 0;
+    Msg message = Msg::TargetIsFilesFolder;
     QString name;
     if (sourceIsFolder) {
         int kind = PathsUnrelated;
         PathRelation(source, target, &kind);
         switch (kind) {
         case PathsSame:
-            message = TargetIsFolder;
+            message = Msg::TargetIsFolderItself;
             break;
         case TargetHoldsSource:
-            message = TargetHoldsFolder;
+            message = Msg::TargetIsParentFolder;
             break;
         case TargetInsideSource:
-            message = TargetInsideFolder;
+            message = Msg::TargetInsideFolder;
             break;
         default:
             return 0;
@@ -99,7 +91,7 @@ int CheckCopyMoveTarget(const QString& source, const QString& target, bool move,
         if (kind != PathsSame) {
             return 0;
         }
-        message = TargetHoldsFile;
+        message = Msg::TargetIsFilesFolder;
         checks.DisplayNameOf(source, table.FindRegisteredRoot(source, 0), &name);
     }
     ShowMessage(CopyMoveRefusalText(name, move, message), MessageStyle::error());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 #include <QString>
 
 class ContainerChecks;
@@ -8,24 +10,25 @@ class RegisteredFolderTable;
 // Checks of folders and names that the file operations make before they start. Each shows its
 // own warning and returns -1 for a refusal, 0 to go on.
 
-// 0 when the folder exists. Otherwise tells why it cannot be reached: A-278 when the path lies
-// on no volume at all; A-279 when it lies on a removable disk or a CD/DVD, which may simply not
-// be inserted; A-280 when it has been moved or deleted. For a registered folder the drive type
-// recorded at its registration counts first (table, when given), since a removed stick no
-// longer has a mount point to ask.
+// 0 when the folder exists. Otherwise tells why it cannot be reached: Msg::DriveMissing when the path lies
+// on no volume at all; Msg::FolderMissingOnRemovable when it lies on a removable disk or a CD/DVD, which may
+// simply not be inserted; Msg::FolderMissing when it has been moved or deleted. For a registered folder the
+// drive type recorded at its registration counts first (table, when given), since a removed stick no longer
+// has a mount point to ask.
 int CheckFolderReachable(const QString& folder, const RegisteredFolderTable* table = nullptr);
 
-// -1 with A-290 when the name holds any of * ? " | < > \ / :; 0 otherwise.
+// -1 with Msg::NameHasForbiddenCharacters when the name holds any of * ? " | < > \ / :; 0 otherwise.
 int IsValidItemName(const QString& name);
 
-// The refusal of copying or moving `name` with message A-312 to A-315, which give the reason: in
-// Japanese the name, " を" and the verb before the message; in English "Cannot copy 'name'." (or
-// move) on a line of its own before it.
-QString CopyMoveRefusalText(const QString& name, bool move, int message);
+// The refusal of copying or moving `name` with message Msg::TargetIsFolderItself to Msg::TargetIsFilesFolder,
+// which give the reason: in Japanese the name, " を" and the verb before the message; in English "Cannot copy
+// 'name'." (or move) on a line of its own before it.
+QString CopyMoveRefusalText(const QString& name, bool move, Msg message);
 
-// Refuses copying or moving an item onto itself or into itself (error icon, -1). A folder: A-312
-// when the target is the folder itself, A-313 when it is the folder that holds it, A-314 when it
-// lies inside it, each refused with CopyMoveRefusalText and the folder's name. A file: A-315 with
-// its display name (read with the key of its registered folder) when the target is its own folder.
+// Refuses copying or moving an item onto itself or into itself (error icon, -1). A folder:
+// Msg::TargetIsFolderItself when the target is the folder itself, Msg::TargetIsParentFolder when it is the
+// folder that holds it, Msg::TargetInsideFolder when it lies inside it, each refused with CopyMoveRefusalText
+// and the folder's name. A file: Msg::TargetIsFilesFolder with its display name (read with the key of its
+// registered folder) when the target is its own folder.
 int CheckCopyMoveTarget(const QString& source, const QString& target, bool move, bool sourceIsFolder,
                         ContainerChecks& checks, const RegisteredFolderTable& table);

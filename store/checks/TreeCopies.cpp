@@ -40,8 +40,8 @@ int showError(const QString& text)
 
 int renameFailed(const QString& cause, const QString& from, const QString& to)
 {
-    return showError(MsgA(292) + cause + QStringLiteral("\n( ") + shown(from) + QStringLiteral(" )") +
-                     QStringLiteral("\n→( ") + shown(to) + QStringLiteral(" )"));
+    return showError(MsgA(Msg::TreeCopyRenameFailed) + cause + QStringLiteral("\n( ") + shown(from) +
+                     QStringLiteral(" )") + QStringLiteral("\n→( ") + shown(to) + QStringLiteral(" )"));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ int TreeCopies::CopyFileTo(const QString& source, const QString& target) const
     const QString folder = DirectoryPart(target);
     QString error;
     if (DirectoryExists(folder) != 0 && makeFolder(folder, &error) != 0) {
-        return showError(MsgA(294) + error + QLatin1Char('\n') + shown(folder));
+        return showError(MsgA(Msg::TreeCopySubfolderNotCreated) + error + QLatin1Char('\n') + shown(folder));
     }
     return copy(source, target);
 }
@@ -82,14 +82,15 @@ int TreeCopies::CopyFolderTree(const QString& source, const QString& target) con
 {
     QString error;
     if (DirectoryExists(target) != 0 && makeFolder(target, &error) != 0) {
-        return showError(MsgA(293) + error + QLatin1Char('\n') + shown(target));
+        return showError(MsgA(Msg::TreeCopyFolderNotCreated) + error + QLatin1Char('\n') + shown(target));
     }
     QList<FolderEntry> entries;
     ListFolderEntries(source, &entries);
     for (const FolderEntry& entry : entries) {
         if (entry.unreadableName) {
             // A copy without it would lose the file; its name cannot be written anywhere else.
-            return showError(MsgA(299) + shown(entry.path) + QStringLiteral("\n\n") + ErrnoText(EILSEQ));
+            return showError(MsgA(Msg::FileMissing) + shown(entry.path) + QStringLiteral("\n\n") +
+                             ErrnoText(EILSEQ));
         }
         const int rc = entry.isFolder ? CopyFolderTree(entry.path, target + QLatin1Char('/') + entry.name)
                                       : copy(entry.path, target);

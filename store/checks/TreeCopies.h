@@ -16,18 +16,20 @@ public:
     // workingFolder answers the current working folder.
     TreeCopies(ContainerChecks& checks, std::function<QString()> workingFolder);
 
-    // Copies the file to the target path, creating its folder with every missing level (A-294
-    // with the cause and the folder). A failed copy gives -1 without a message.
+    // Copies the file to the target path, creating its folder with every missing level
+    // (Msg::TreeCopySubfolderNotCreated with the cause and the folder). A failed copy gives -1 without a
+    // message.
     int CopyFileTo(const QString& source, const QString& target) const;
     // Copies the folder's files and subfolders into the target folder, creating it with every
-    // missing level (A-293 with the cause and the target). The first failure ends with -1.
+    // missing level (Msg::TreeCopyFolderNotCreated with the cause and the target). The first failure ends
+    // with -1.
     int CopyFolderTree(const QString& source, const QString& target) const;
 
     // Renames every file below the folder, at any depth, to its display name + suffix: the
     // original names of containers the key opens, the file's own name otherwise. Warns with the
-    // limit text when a new path is too long; A-292 with the cause and both paths when a rename
-    // fails, when a stored name cannot be a file name, or when another item already has the new
-    // name (nothing is overwritten).
+    // limit text when a new path is too long; Msg::TreeCopyRenameFailed with the cause and both paths when a
+    // rename fails, when a stored name cannot be a file name, or when another item already has the new name
+    // (nothing is overwritten).
     int RenameContainersToDisplayNames(const QString& folder, const QString& key,
                                        const QString& suffix) const;
 

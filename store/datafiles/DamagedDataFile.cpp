@@ -43,7 +43,7 @@ QString kindProblem(mode_t mode)
 } // namespace
 
 int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSize, int maxRecords,
-                   int createFailed, const std::function<bool(const QByteArray& record)>& plausible,
+                   Msg createFailed, const std::function<bool(const QByteArray& record)>& plausible,
                    QByteArray* plain, QString* problem)
 {
     plain->clear();

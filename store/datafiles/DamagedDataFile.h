@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ class CryptEngine;
 // with the file (its whole, or how many records were refused). Returns -1 only when a missing file
 // cannot be created (after the message `createFailed` + cause + path).
 int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSize, int maxRecords,
-                   int createFailed, const std::function<bool(const QByteArray& record)>& plausible,
+                   Msg createFailed, const std::function<bool(const QByteArray& record)>& plausible,
                    QByteArray* plain, QString* problem);
 
 // Renames the damaged file (or the link or folder that stands in its place, never what a link

@@ -28,8 +28,8 @@ int CreateDataFolder(const QString& dataFolder)
         rc = -1;
     }
     if (rc != 0) {
-        ShowMessage(MsgA(142) + error + QStringLiteral("\n( ") + QDir::toNativeSeparators(dataFolder) +
-                        QStringLiteral(" )"),
+        ShowMessage(MsgA(Msg::DataFolderNotPrepared) + error + QStringLiteral("\n( ") +
+                        QDir::toNativeSeparators(dataFolder) + QStringLiteral(" )"),
                     MessageStyle::error());
         return Result::Failed;
     }

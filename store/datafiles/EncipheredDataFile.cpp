@@ -13,7 +13,7 @@
 
 namespace {
 
-void showFailure(int message, const QString& cause, const QString& path)
+void showFailure(Msg message, const QString& cause, const QString& path)
 {
     ShowMessage(MsgA(message) + cause + QLatin1Char('\n') + QDir::toNativeSeparators(path),
                 MessageStyle::error());

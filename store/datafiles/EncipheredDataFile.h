@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,10 +11,10 @@ class CryptEngine;
 // program's own key. Each file names the catalogue A messages of its failures.
 struct DataFileMessages
 {
-    int createFailed; // + cause + "\n" + path
-    int sizeFailed;   // + path (a file that cannot be read is set aside instead)
-    int readFailed;   // + cause + "\n" + path (likewise)
-    int saveFailed;   // + cause + "\n" + path
+    Msg createFailed; // + cause + "\n" + path
+    Msg sizeFailed;   // + path (a file that cannot be read is set aside instead)
+    Msg readFailed;   // + cause + "\n" + path (likewise)
+    Msg saveFailed;   // + cause + "\n" + path
 };
 
 // Reading them, damaged or not: ReadRecordFile (DamagedDataFile.h).

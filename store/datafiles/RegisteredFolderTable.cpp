@@ -21,10 +21,8 @@
 
 namespace {
 
-constexpr int FolderCheckText = 31; // catalogue B
-constexpr int NoLocationMarker = 4; // catalogue B
-
-constexpr DataFileMessages FolderFileMessages = {550, 551, 552, 554};
+constexpr DataFileMessages FolderFileMessages = {Msg::FolderTableNotCreated, Msg::FolderTableSizeUnreadable,
+                                                 Msg::FolderTableNotRead, Msg::FolderTableNotSaved};
 
 using Layout = RegisteredFolderTable::Layout;
 
@@ -182,7 +180,7 @@ bool RegisteredFolderTable::IsPlausibleRecord(const QByteArray& record)
 int RegisteredFolderTable::SaveRegisteredFolders()
 {
     if (!m_loaded) {
-        showError(MsgA(553));
+        showError(MsgA(Msg::FolderTableNotLoaded));
         return Result::Failed;
     }
     // The file keeps the special-folder form of a root; memory keeps the path itself, which every
@@ -227,7 +225,7 @@ int RegisteredFolderTable::AddRegisteredFolder(const QString& rootPath, const QS
         }
     } else {
         QByteArray block;
-        if (CheckBlock::Make(m_engine, password, MsgB(FolderCheckText), &block) != 0) {
+        if (CheckBlock::Make(m_engine, password, MsgB(FixedText::FolderCheckBlock), &block) != 0) {
             return Result::Failed;
         }
         record.replace(Layout::CheckBlock, CheckBlock::Size, block);
@@ -258,7 +256,7 @@ int RegisteredFolderTable::UnregisterFolder(const QString& rootPath)
         }
     }
     if (!found) {
-        showError(MsgA(555) + shown(rootPath));
+        showError(MsgA(Msg::FolderNotRegistered) + shown(rootPath));
         return Result::Failed;
     }
     return SaveRegisteredFolders();
@@ -296,7 +294,7 @@ QString RegisteredFolderTable::FindRegisteredRoot(const QString& path, int warn)
     const int i = firstRelatedSlot(path);
     if (i < 0) {
         if (warn == 1) {
-            ShowMessage(MsgA(300) + shown(path), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::PlaceOutsideStore) + shown(path), MessageStyle::warning());
         }
         return {};
     }
@@ -312,8 +310,8 @@ QString RegisteredFolderTable::StoreFolderOf(const QString& root) const
 {
     const int i = firstRelatedSlot(root);
     if (i < 0) {
-        showError(MsgA(303) + shown(root));
-        return MsgB(NoLocationMarker);
+        showError(MsgA(Msg::StoreFolderOfPathMissing) + shown(root));
+        return MsgB(FixedText::NoLocationMarker);
     }
     return storeFolderOfSlot(slot(i));
 }
@@ -323,9 +321,9 @@ QString RegisteredFolderTable::StoreFolderOf(const QString& root, int warn) cons
     const int i = firstRelatedSlot(root);
     if (i < 0) {
         if (warn == 1) {
-            showError(MsgA(301) + shown(root));
+            showError(MsgA(Msg::StoreFolderOfRootMissing) + shown(root));
         }
-        return MsgB(NoLocationMarker);
+        return MsgB(FixedText::NoLocationMarker);
     }
     return storeFolderOfSlot(slot(i));
 }
@@ -345,9 +343,9 @@ QString RegisteredFolderTable::RootOfStorePath(const QString& path, int warn) co
     }
     if (found < 0) {
         if (warn == 1) {
-            showError(MsgA(302) + shown(path));
+            showError(MsgA(Msg::NoRegisteredFolderForFolder) + shown(path));
         }
-        return MsgB(NoLocationMarker);
+        return MsgB(FixedText::NoLocationMarker);
     }
     return slot(found).rootPath;
 }
@@ -391,7 +389,7 @@ int RegisteredFolderTable::IsReadOnlyFolder(const QString& path, int warn) const
     for (const Slot& s : m_slots) {
         if (s.readOnlyText == QLatin1String("1") && inPrefixRelation(s.rootPath, path)) {
             if (warn == 1) {
-                ShowMessage(MsgA(316), MessageStyle::warning());
+                ShowMessage(MsgA(Msg::FolderIsReadOnly), MessageStyle::warning());
             }
             return Result::Failed;
         }
@@ -427,7 +425,7 @@ int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& passw
         0) {
         return Result::Failed;
     }
-    *match = plain == CheckBlock::PlainBlock(MsgB(FolderCheckText)) ? 1 : 0;
+    *match = plain == CheckBlock::PlainBlock(MsgB(FixedText::FolderCheckBlock)) ? 1 : 0;
     return 0;
 }
 
@@ -437,7 +435,7 @@ int RegisteredFolderTable::VerifyFolderPassword(const QString& root, const QStri
     *match = 0;
     const int i = lastSlotWithRoot(root);
     if (i < 0) {
-        showError(MsgA(556) + shown(root));
+        showError(MsgA(Msg::FolderRecordMissing) + shown(root));
         return Result::Failed;
     }
     return matchesCheckBlock(slot(i), password, match, strongKey);
@@ -453,7 +451,7 @@ int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QByteArra
 {
     const int i = lastSlotWithRoot(root);
     if (i < 0) {
-        showError(MsgA(556) + shown(root));
+        showError(MsgA(Msg::FolderRecordMissing) + shown(root));
         return Result::Failed;
     }
     if (StrongFolderCheck::ParamsOf(slot(i).record, Layout::Reserved)) {
@@ -467,7 +465,7 @@ int RegisteredFolderTable::MakeFolderStrong(const QString& root, const QByteArra
     }
     const int j = lastSlotWithRoot(root);
     if (j < 0) {
-        showError(MsgA(556) + shown(root));
+        showError(MsgA(Msg::FolderRecordMissing) + shown(root));
         return Result::Failed;
     }
     Slot& s = m_slots[static_cast<std::size_t>(j)];
@@ -490,7 +488,7 @@ bool RegisteredFolderTable::putStrongCheck(QByteArray& record, const QByteArray&
     const bool put = StrongFolderCheck::Put(record, Layout::Reserved, Layout::CheckBlock, CheckBlock::Size,
                                             password, params);
     if (!put) {
-        showError(MsgA(410) + shown(rootOf(record)));
+        showError(MsgA(Msg::KeyNotDerived) + shown(rootOf(record)));
     }
     return put;
 }
@@ -499,7 +497,7 @@ int RegisteredFolderTable::GetFolderHint(const QString& root, QString* hint) con
 {
     const int i = lastSlotWithRoot(root);
     if (i < 0) {
-        showError(MsgA(557) + shown(root));
+        showError(MsgA(Msg::FolderHintMissing) + shown(root));
         return Result::Failed;
     }
     // The field is filled with spaces behind the text.

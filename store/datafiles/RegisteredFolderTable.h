@@ -68,7 +68,8 @@ public:
     // without control characters or broken surrogates, an absolute root and a store name that is
     // one name.
     static bool IsPlausibleRecord(const QByteArray& record);
-    // Writes the slots with a root, in slot order. Refused when the table is not loaded.
+    // Writes the slots with a root, in slot order. Refused (Msg::FolderTableNotLoaded) when the table is not
+    // loaded.
     int SaveRegisteredFolders();
     // Fills the next slot, builds its check block from the password, saves. A full table is
     // refused with -1: callers check CountRegisteredFolders first and tell the user. With
@@ -87,37 +88,37 @@ public:
     // (message shown) when no slot has that root, the key cannot be derived or the save fails; the
     // record is then as it was. A slot that is strong already keeps its parameters (0).
     int MakeFolderStrong(const QString& root, const QByteArray& password);
-    // Blanks every slot whose root equals the path, then saves (A-555 when none does). The caller
-    // reloads the table afterwards.
+    // Blanks every slot whose root equals the path, then saves (Msg::FolderNotRegistered when none does). The
+    // caller reloads the table afterwards.
     int UnregisterFolder(const QString& rootPath);
 
     int IsRegistered(const QString& rootPath) const;
-    // The root of the first slot in the prefix relation with the path; empty when none (A-300
-    // with a warning icon when warn is 1).
+    // The root of the first slot in the prefix relation with the path; empty when none
+    // (Msg::PlaceOutsideStore with a warning icon when warn is 1).
     QString FindRegisteredRoot(const QString& path, int warn) const;
     // The working folder + "/" + StoreName of the first slot in the prefix relation with the
-    // root; the no-location marker when none. The first form always shows A-303, the second
-    // shows A-301 only when warn is 1.
+    // root; the no-location marker when none. The first form always shows Msg::StoreFolderOfPathMissing, the
+    // second shows Msg::StoreFolderOfRootMissing only when warn is 1.
     QString StoreFolderOf(const QString& root) const;
     QString StoreFolderOf(const QString& root, int warn) const;
     // The root of the last slot whose store folder (its root when it has no StoreName) is in the
-    // prefix relation with the path; the marker when none (A-302 when warn is 1).
+    // prefix relation with the path; the marker when none (Msg::NoRegisteredFolderForFolder when warn is 1).
     QString RootOfStorePath(const QString& path, int warn) const;
     int SameRegisteredFolder(const QString& a, const QString& b) const;
     int CountRegisteredFolders(int* count) const;
     // The drive type recorded for the last slot in the prefix relation with the path; 0 when it
     // is not 0, -1 otherwise.
     int RegisteredDriveTypeOf(const QString& path, int* driveType) const;
-    // -1 when the path is in the prefix relation with a folder registered read-only (A-316 with a
-    // warning icon when warn is 1); 0 otherwise.
+    // -1 when the path is in the prefix relation with a folder registered read-only (Msg::FolderIsReadOnly
+    // with a warning icon when warn is 1); 0 otherwise.
     int IsReadOnlyFolder(const QString& path, int warn) const;
     // match = 1 when the password opens the check block of the last slot whose root is root.
-    // A-556 and -1 when no slot has that root; a wrong password is no failure. For a strong slot
-    // the key derived on the way is handed out in `strongKey` when given, so that a login derives
+    // Msg::FolderRecordMissing and -1 when no slot has that root; a wrong password is no failure. For a
+    // strong slot the key derived on the way is handed out in `strongKey` when given, so that a login derives
     // once.
     int VerifyFolderPassword(const QString& root, const QString& password, int* match,
                              StrongKey::Key* strongKey = nullptr);
-    // The hint of the last slot whose root is root; A-557 and -1 when none.
+    // The hint of the last slot whose root is root; Msg::FolderHintMissing and -1 when none.
     int GetFolderHint(const QString& root, QString* hint) const;
     // match = 1 when the password opens the check block of any slot.
     int PasswordMatchesAnyFolder(const QString& password, int* match);

@@ -74,7 +74,8 @@ int PrepareMetadataFile(CryptEngine& engine, const QString& file, const QString&
     if (S_ISLNK(st.st_mode)) {
         QString cause;
         if (RemoveFile(file, &cause) != 0) {
-            showError(MsgA(281) + cause + QLatin1Char('\n') + QDir::toNativeSeparators(file));
+            showError(MsgA(Msg::EmptyMetadataNotDeleted) + cause + QLatin1Char('\n') +
+                      QDir::toNativeSeparators(file));
             return Result::Failed;
         }
         qWarning().noquote()
@@ -137,7 +138,8 @@ int FolderMetadata::syncFile(const QString& file, const QString& folder, const Q
     if (FileExists(file) == 0 && FileSize(file, &size) == 0 && size == 0) {
         QString cause;
         if (RemoveFile(file, &cause) != 0) {
-            showError(MsgA(281) + cause + QLatin1Char('\n') + QDir::toNativeSeparators(file));
+            showError(MsgA(Msg::EmptyMetadataNotDeleted) + cause + QLatin1Char('\n') +
+                      QDir::toNativeSeparators(file));
             return Result::Failed;
         }
     }
@@ -156,7 +158,7 @@ int FolderMetadata::syncFile(const QString& file, const QString& folder, const Q
         }
     }
     if (!text.startsWith(header)) {
-        showError(MsgA(282) + QDir::toNativeSeparators(file));
+        showError(MsgA(Msg::MetadataFormatInvalid) + QDir::toNativeSeparators(file));
         return Result::Failed;
     }
     QStringList lines = SplitRecordLines(text, recordsStart(text, header));
@@ -238,7 +240,7 @@ int FolderMetadata::syncFile(const QString& file, const QString& folder, const Q
         }
         const QString& line = lines.at(i);
         if (!line.contains(EntryMarker::ModifiedAt)) {
-            showError(MsgA(283));
+            showError(MsgA(Msg::MetadataBadLinesRemoved));
             continue;
         }
         composed += line;
@@ -299,7 +301,7 @@ int FolderMetadata::LoadEntryRecords(const QString& folder, const QString& root,
     }
     const QString header = MetadataHeaderLine();
     if (!text.startsWith(header)) {
-        showError(MsgA(288) + QDir::toNativeSeparators(file));
+        showError(MsgA(Msg::MetadataHeaderInvalid) + QDir::toNativeSeparators(file));
         return Result::Failed;
     }
     QStringList all = SplitRecordLines(text, recordsStart(text, header));

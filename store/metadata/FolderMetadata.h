@@ -39,9 +39,10 @@ public:
     // Brings the folder's metadata file up to date. An unchanged folder costs one listing and one
     // decipher; a changed one keeps the records of unchanged entries in their order, drops those
     // of entries that are gone or changed and appends records for new or changed entries (reading
-    // their container headers). A-281 (an empty file that cannot be deleted), A-282 (a file that
-    // does not begin with the header line), A-283 for each malformed record dropped; -1 without
-    // writing when the folder cannot be listed.
+    // their container headers). Msg::EmptyMetadataNotDeleted (an empty file that cannot be deleted),
+    // Msg::MetadataFormatInvalid (a file that does not begin with the header line),
+    // Msg::MetadataBadLinesRemoved for each malformed record dropped; -1 without writing when the folder
+    // cannot be listed.
     int SyncFolderMetadata(const QString& folder, const QString& root);
     // The same, with the folder's listing taken by the caller just before (nullptr: listed here),
     // handing back the record lines as written (subfolders' included) so that the caller need not
@@ -49,23 +50,23 @@ public:
     int SyncFolderMetadata(const QString& folder, const QString& root,
                            const QList<MetadataListing::Entry>* listing, QStringList* records);
     // The record lines of the folder's metadata file as they stand; those of subfolders only with
-    // includeFolders 1. A-288 when the file does not begin with the header line.
+    // includeFolders 1. Msg::MetadataHeaderInvalid when the file does not begin with the header line.
     int LoadEntryRecords(const QString& folder, const QString& root, int includeFolders, QStringList* lines);
 
     // The file that shows this display name: the first encrypted file in record order, otherwise
     // the last plain file. Synchronises first unless the folder is the one resolved last time.
-    // -1 when no file shows the name (or on failure; A-289 for a malformed record).
+    // -1 when no file shows the name (or on failure; Msg::MetadataContentsUnreadable for a malformed record).
     int ResolveDisplayName(const QString& folder, const QString& displayName, const QString& root,
                            QString* fullPath, int* kind);
     // -1 with inUse 1 when the name is taken: by a subfolder on disk; with mode 2 by a plain file
     // stored under it; with any other mode by an encrypted file showing it. 0 with inUse 0 when
-    // it is free; -1 with inUse 0 on failure (A-304 for a malformed record).
+    // it is free; -1 with inUse 0 on failure (Msg::MetadataListUnreadable for a malformed record).
     int IsNameInUse(const QString& folder, const QString& name, int mode, const QString& root, int* inUse);
     // 0 when the folder has a subfolder (by its records, or by the disk while it has no metadata).
     int HasSubfolderRecords(const QString& folder, const QString& root);
     int MetadataExists(const QString& folder) const { return m_location.MetadataExists(folder); }
     // Counts plain files and repeated display names in the folder (and with recursive in every
-    // subfolder below it that is no symbolic link). A-305 for a malformed record.
+    // subfolder below it that is no symbolic link). Msg::MetadataEntriesUnreadable for a malformed record.
     int ScanPlainAndDuplicates(const QString& folder, bool recursive, const QString& root, PlainScan* scan);
 
     QString MetadataFolderOf(const QString& folder) const { return m_location.MetadataFolderOf(folder); }

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int ResolveBadRecord = 289;
-constexpr int InUseBadRecord = 304;
-constexpr int ScanBadRecord = 305;
-
 constexpr int ListedPaths = 10;
 
 // Counts one finding and lists its path while there are at most ten, then marks that more follow.
@@ -32,7 +28,7 @@ void countFinding(int* count, QString* list, const QString& path)
     }
 }
 
-int failWith(int message)
+int failWith(Msg message)
 {
     ShowMessage(MsgA(message), MessageStyle::error());
     return Result::Failed;
@@ -62,7 +58,7 @@ FolderMetadata::Resolved FolderMetadata::resolve(const QString& folder, const QS
     for (const QString& line : lines) {
         EntryRecord record;
         if (ParseEntryRecord(line, &record) != 0) {
-            failWith(ResolveBadRecord);
+            failWith(Msg::MetadataContentsUnreadable);
             return ResolveFailed;
         }
         if (record.DisplayName != displayName) {
@@ -107,7 +103,7 @@ int FolderMetadata::IsNameInUse(const QString& folder, const QString& name, int 
     for (const QString& line : lines) {
         EntryRecord record;
         if (ParseEntryRecord(line, &record) != 0) {
-            return failWith(InUseBadRecord);
+            return failWith(Msg::MetadataListUnreadable);
         }
         const bool hit = mode == 2
                              ? record.EntryKind == EntryRecord::PlainFile && record.StoredName == name
@@ -155,7 +151,7 @@ int FolderMetadata::scanFolder(const QString& folder, bool recursive, const QStr
     for (const QString& line : lines) {
         EntryRecord record;
         if (ParseEntryRecord(line, &record) != 0) {
-            return failWith(ScanBadRecord);
+            return failWith(Msg::MetadataEntriesUnreadable);
         }
         if (record.EntryKind == EntryRecord::EncryptedFile) {
             displayNames.append(NameOnDisk(record.DisplayName));

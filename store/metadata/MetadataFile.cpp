@@ -18,18 +18,12 @@
 
 namespace {
 
-constexpr int HeaderLineMessage = 2; // catalogue B
-constexpr int ReadFailed = 284;
-constexpr int ReadOnlyNotCleared = 285;
-constexpr int WriteFailed = 286;
-constexpr int ReadOnlyNotSet = 287;
-
 constexpr int FlagWaitTries = 100;
 constexpr int FlagWaitMs = 100;
 constexpr int WriteAttempts = 3;
 constexpr int WriteRetryMs = 300;
 
-void showFailure(int message, const QString& cause, const QString& path)
+void showFailure(Msg message, const QString& cause, const QString& path)
 {
     ShowMessage(MsgA(message) + cause + QLatin1Char('\n') + QDir::toNativeSeparators(path),
                 MessageStyle::error());
@@ -59,7 +53,7 @@ MetadataFlags& MetadataFlags::instance()
 
 QString MetadataHeaderLine()
 {
-    return MsgB(HeaderLineMessage);
+    return MsgB(FixedText::MetadataHeaderLine);
 }
 
 QByteArray MetadataImage(const QString& text)
@@ -81,13 +75,13 @@ int ReadEncipheredText(CryptEngine& engine, const QString& path, const QString& 
 
     qint64 size = 0;
     if (FileSize(path, &size) != 0) {
-        showFailure(ReadFailed, causeOf(errno), path);
+        showFailure(Msg::MetadataNotRead, causeOf(errno), path);
         return Result::Failed;
     }
     QByteArray bytes;
     QString cause;
     if (ReadWholeFile(path, size, &bytes, &cause) != 0) {
-        showFailure(ReadFailed, cause, path);
+        showFailure(Msg::MetadataNotRead, cause, path);
         return Result::Failed;
     }
     if (engine.DecipherBuffer(bytes.data(), bytes.size(), root) != 0) {
@@ -123,7 +117,7 @@ int WriteEncipheredText(CryptEngine& engine, const QString& path, const QString&
     QString cause;
     const bool existed = FileExists(path) == 0;
     if (existed && SetAttributeBits(path, FileAttribute::ReadOnly, true, &cause) != 0) {
-        showFailure(ReadOnlyNotCleared, cause, path);
+        showFailure(Msg::MetadataReadOnlyNotCleared, cause, path);
         return Result::Failed;
     }
 
@@ -140,12 +134,12 @@ int WriteEncipheredText(CryptEngine& engine, const QString& path, const QString&
         }
     }
     if (!written) {
-        showFailure(WriteFailed, cause, path);
+        showFailure(Msg::MetadataNotSaved, cause, path);
     }
 
     // A failed first write leaves no file to mark.
     if ((written || existed) && SetAttributeBits(path, FileAttribute::ReadOnly, false, &cause) != 0) {
-        showFailure(ReadOnlyNotSet, cause, path);
+        showFailure(Msg::MetadataReadOnlyNotSet, cause, path);
         return Result::Failed;
     }
     return written ? 0 : -1;

@@ -45,21 +45,21 @@ struct MetadataFlags
     };
 };
 
-// The metadata header line: the text of message B-2.
+// The metadata header line: the text of message FixedText::MetadataHeaderLine.
 QString MetadataHeaderLine();
 
 // The padded plaintext image of a text: its code units, then 1 to 16 zero bytes.
 QByteArray MetadataImage(const QString& text);
 
 // Reads and deciphers the file; the text runs up to the first zero character, trailing spaces
-// removed. Waits up to ten seconds for a write in progress (then -1 without a message). A-284
+// removed. Waits up to ten seconds for a write in progress (then -1 without a message). Msg::MetadataNotRead
 // with the cause and the path when the file cannot be read; a failed decipher is reported by the
 // engine.
 int ReadEncipheredText(CryptEngine& engine, const QString& path, const QString& root, QString* text);
 
 // Enciphers the text and replaces the file with it through a file beside it, so a failed write
 // leaves the old file whole; up to three attempts. Waits up to ten seconds for a read in progress
-// (then -1 without a message). The file is read-only afterwards. A-285 when the attribute cannot
-// be cleared, A-286 when enciphering or every attempt failed, A-287 when the attribute cannot be
-// set again; each with the cause and the path.
+// (then -1 without a message). The file is read-only afterwards. Msg::MetadataReadOnlyNotCleared when the
+// attribute cannot be cleared, Msg::MetadataNotSaved when enciphering or every attempt failed,
+// Msg::MetadataReadOnlyNotSet when the attribute cannot be set again; each with the cause and the path.
 int WriteEncipheredText(CryptEngine& engine, const QString& path, const QString& text, const QString& root);

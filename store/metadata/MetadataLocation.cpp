@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int NoLocationMessage = 4; // catalogue B
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -37,7 +35,7 @@ MetadataLocation::MetadataLocation(const RegisteredFolderTable& table, std::func
 
 QString MetadataLocation::NoLocation()
 {
-    return MsgB(NoLocationMessage);
+    return MsgB(FixedText::NoLocationMarker);
 }
 
 bool MetadataLocation::IsNoLocation(const QString& text)
@@ -61,12 +59,12 @@ QString MetadataLocation::MetadataFolderOf(const QString& folder) const
     const QString root = m_table.FindRegisteredRoot(folder, 0);
     // A folder that merely holds a registered folder has no place of its own in it.
     if (root.isEmpty() || !PathIsInside(folder, root)) {
-        showError(MsgA(306) + shown(folder));
+        showError(MsgA(Msg::FolderOutsideStore) + shown(folder));
         return NoLocation();
     }
     const QString area = MetadataArea(root);
     if (area.isEmpty()) {
-        showError(MsgA(303) + shown(root));
+        showError(MsgA(Msg::StoreFolderOfPathMissing) + shown(root));
         return NoLocation();
     }
     const QString location = area + folder.mid(root.size());
@@ -76,7 +74,7 @@ QString MetadataLocation::MetadataFolderOf(const QString& folder) const
         return NoLocation();
     }
     if (DirectoryExists(location) != 0 && CreatePrivateFolderTree(location, &error) != 0) {
-        showError(MsgA(307) + error + Tr("\n\n", "　\n\n") + shown(location));
+        showError(MsgA(Msg::MetadataFolderNotCreated) + error + Tr("\n\n", "　\n\n") + shown(location));
         return NoLocation();
     }
     return location;
@@ -93,7 +91,7 @@ QString MetadataLocation::RealFolderOf(const QString& metadataFolder) const
     const QString root = m_table.RootOfStorePath(metadataFolder, 0);
     const QString area = IsNoLocation(root) ? QString() : MetadataArea(root);
     if (area.isEmpty() || !PathIsInside(metadataFolder, area)) {
-        showError(MsgA(302) + shown(metadataFolder));
+        showError(MsgA(Msg::NoRegisteredFolderForFolder) + shown(metadataFolder));
         return NoLocation();
     }
     return root + metadataFolder.mid(area.size());

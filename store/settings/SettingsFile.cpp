@@ -16,44 +16,71 @@
 #include <QDir>
 
 #include <array>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
-struct IntegerKey
+// A key of the file and the field that holds it. The file keeps every value as a decimal
+// integer: yes/no as 1 and 0 (any other number reads as yes), a choice as its number (a number
+// this program does not know is kept as it is).
+struct Key
 {
     const char* section;
-    const char* key;
-    int SettingsRecord::*field;
+    const char* name;
+    std::variant<int SettingsRecord::*, bool SettingsRecord::*, ContentsViewMode SettingsRecord::*,
+                 LanguageChoice SettingsRecord::*, EncryptedTakeOutName SettingsRecord::*>
+        field;
 };
 
 // Every integer key in file order; "VL" in [Base] comes before them.
-constexpr std::array<IntegerKey, 25> IntegerKeys = {{
-    {"Disp", "DispMode", &SettingsRecord::DispMode},
-    {"Disp", "TitleMode", &SettingsRecord::TitleMode},
-    {"Disp", "SizeMfMax", &SettingsRecord::SizeMfMax},
-    {"Disp", "SizeMfHigh", &SettingsRecord::SizeMfHigh},
-    {"Disp", "SizeMfWidth", &SettingsRecord::SizeMfWidth},
-    {"Disp", "SizeTvWidth", &SettingsRecord::SizeTvWidth},
-    {"Disp", "SizeLv2Width", &SettingsRecord::SizeLv2Width},
-    {"Disp", "ExtNonAplFlg", &SettingsRecord::ExtNonAplFlg},
-    {"Disp", "Lv1WidthTi", &SettingsRecord::Lv1WidthTi},
-    {"Disp", "Lv1WidthMs", &SettingsRecord::Lv1WidthMs},
-    {"Disp", "Lv1WidthSr", &SettingsRecord::Lv1WidthSr},
-    {"Disp", "Lv1WidthMt", &SettingsRecord::Lv1WidthMt},
-    {"Disp", "Lv1WidthAt", &SettingsRecord::Lv1WidthAt},
-    {"Disp", "DispLanguage", &SettingsRecord::DispLanguage},
-    {"Action", "AngoOutNameMode", &SettingsRecord::AngoOutNameMode},
-    {"Action", "ReturnAngoMsgFlg", &SettingsRecord::ReturnAngoMsgFlg},
-    {"Action", "ExecProcEndWaitFlg", &SettingsRecord::ExecProcEndWaitFlg},
-    {"Action", "ReadOnlyMsgDispFlg", &SettingsRecord::ReadOnlyMsgDispFlg},
-    {"Action", "UsbAutoKaijyoFlg", &SettingsRecord::UsbAutoKaijyoFlg},
-    {"Action", "ProcEndMsgFlg", &SettingsRecord::ProcEndMsgFlg},
-    {"Action", "OutReadOnlyFlg", &SettingsRecord::OutReadOnlyFlg},
-    {"Action", "DandDDecryFlg", &SettingsRecord::DandDDecryFlg},
-    {"Action", "OutsideReWriteSkipFlg", &SettingsRecord::OutsideReWriteSkipFlg},
-    {"Action", "OutsideDDMoveFlg", &SettingsRecord::OutsideDDMoveFlg},
-    {"Action", "NewFolderFormat2Flg", &SettingsRecord::NewFolderFormat2Flg},
+const std::array<Key, 25> Keys = {{
+    {"Disp", "DispMode", &SettingsRecord::contentsView},
+    {"Disp", "TitleMode", &SettingsRecord::showAllExtensions},
+    {"Disp", "SizeMfMax", &SettingsRecord::windowMaximized},
+    {"Disp", "SizeMfHigh", &SettingsRecord::windowHeight},
+    {"Disp", "SizeMfWidth", &SettingsRecord::windowWidth},
+    {"Disp", "SizeTvWidth", &SettingsRecord::treePaneWidth},
+    {"Disp", "SizeLv2Width", &SettingsRecord::decryptedPaneWidth},
+    {"Disp", "ExtNonAplFlg", &SettingsRecord::offerTextProgramForUnknownTypes},
+    {"Disp", "Lv1WidthTi", &SettingsRecord::nameColumnWidth},
+    {"Disp", "Lv1WidthMs", &SettingsRecord::sizeColumnWidth},
+    {"Disp", "Lv1WidthSr", &SettingsRecord::typeColumnWidth},
+    {"Disp", "Lv1WidthMt", &SettingsRecord::modifiedColumnWidth},
+    {"Disp", "Lv1WidthAt", &SettingsRecord::encryptedColumnWidth},
+    {"Disp", "DispLanguage", &SettingsRecord::language},
+    {"Action", "AngoOutNameMode", &SettingsRecord::encryptedTakeOutName},
+    {"Action", "ReturnAngoMsgFlg", &SettingsRecord::confirmWriteBack},
+    {"Action", "ExecProcEndWaitFlg", &SettingsRecord::watchOpenedPrograms},
+    {"Action", "ReadOnlyMsgDispFlg", &SettingsRecord::noticeReadOnlyLogin},
+    {"Action", "UsbAutoKaijyoFlg", &SettingsRecord::releaseRemovableFolders},
+    {"Action", "ProcEndMsgFlg", &SettingsRecord::noticeProgramEnded},
+    {"Action", "OutReadOnlyFlg", &SettingsRecord::keepTakenOutReadOnly},
+    {"Action", "DandDDecryFlg", &SettingsRecord::dragOutDecrypted},
+    {"Action", "OutsideReWriteSkipFlg", &SettingsRecord::skipIdenticalOnEncryptIn},
+    {"Action", "OutsideDDMoveFlg", &SettingsRecord::moveOnEncryptedTakeOutDrop},
+    {"Action", "NewFolderFormat2Flg", &SettingsRecord::newFoldersInStrongFormat},
 }};
+
+// The field's value as the file writes it.
+int numberOf(const SettingsRecord& record, const Key& key)
+{
+    return std::visit([&record](auto field) { return static_cast<int>(record.*field); }, key.field);
+}
+
+void setNumber(SettingsRecord& record, const Key& key, int number)
+{
+    std::visit(
+        [&record, number](auto field) {
+            using Value = std::remove_reference_t<decltype(record.*field)>;
+            if constexpr (std::is_same_v<Value, bool>) {
+                record.*field = number != 0;
+            } else {
+                record.*field = static_cast<Value>(number);
+            }
+        },
+        key.field);
+}
 
 const QString BaseSection = QStringLiteral("Base");
 const QString VersionKey = QStringLiteral("VL");
@@ -72,11 +99,11 @@ int LoadSettings(SettingsRecord& record, const QString& dataFolder)
     if (!file.load(SettingsFilePath(dataFolder))) {
         file = ProfileFile(); // unreadable: every key reads as its default
     }
-    record.VL = file.value(BaseSection, VersionKey, defaults.VL);
-    for (const IntegerKey& k : IntegerKeys) {
-        const QString text =
-            file.value(QLatin1String(k.section), QLatin1String(k.key), QString::number(defaults.*k.field));
-        record.*k.field = DecimalToInt(text);
+    record.version = file.value(BaseSection, VersionKey, defaults.version);
+    for (const Key& key : Keys) {
+        const QString text = file.value(QLatin1String(key.section), QLatin1String(key.name),
+                                        QString::number(numberOf(defaults, key)));
+        setNumber(record, key, DecimalToInt(text));
     }
     return 0;
 }
@@ -89,8 +116,9 @@ bool SaveSettings(const SettingsRecord& record, const QString& dataFolder)
         return false;
     }
     file.setValue(BaseSection, VersionKey, SettingsVersion);
-    for (const IntegerKey& k : IntegerKeys) {
-        file.setValue(QLatin1String(k.section), QLatin1String(k.key), QString::number(record.*k.field));
+    for (const Key& key : Keys) {
+        file.setValue(QLatin1String(key.section), QLatin1String(key.name),
+                      QString::number(numberOf(record, key)));
     }
     return file.save(path);
 }
@@ -111,7 +139,8 @@ int EnsureSettingsFile(const QString& dataFolder)
     }
     QString error;
     if (SaveWholeFile(path, QByteArray("\xFF\xFE", 2), &error) != 0) {
-        ShowMessage(MsgA(549) + error + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
+        ShowMessage(MsgA(Msg::SettingsFileNotCreated) + error + QStringLiteral("\n\n") +
+                        QDir::toNativeSeparators(path),
                     MessageStyle::error());
         return Result::Failed;
     }
@@ -136,7 +165,7 @@ bool FixLanguageFromSettings(const QString& dataFolder, SettingsRecord* read)
         *read = record;
     }
     TextLanguage chosen;
-    if (!loaded || !LanguageOfSetting(record.DispLanguage, &chosen)) {
+    if (!loaded || !LanguageOfSetting(static_cast<int>(record.language), &chosen)) {
         return false;
     }
     SetLanguageInUse(chosen);
@@ -155,8 +184,9 @@ int LoadSettingsAtStartup(SettingsRecord& record, const QString& dataFolder, boo
         return Result::Failed;
     }
     LoadSettings(record, dataFolder);
-    if (record.VL.compare(SettingsVersion) > 0) {
-        ShowMessage(MsgA(592) + QDir::toNativeSeparators(dataFolder), MessageStyle::error());
+    if (record.version.compare(SettingsVersion) > 0) {
+        ShowMessage(MsgA(Msg::SettingsFromNewerVersion) + QDir::toNativeSeparators(dataFolder),
+                    MessageStyle::error());
         return Result::Failed;
     }
     return 0;
@@ -165,7 +195,7 @@ int LoadSettingsAtStartup(SettingsRecord& record, const QString& dataFolder, boo
 int SaveSettingsAtExit(const SettingsRecord& record, const QString& dataFolder)
 {
     if (!SaveSettings(record, dataFolder)) {
-        ShowMessage(MsgA(154), MessageStyle::error());
+        ShowMessage(MsgA(Msg::SettingsNotSaved), MessageStyle::error());
         return Result::Failed;
     }
     HideSettingsFile(dataFolder); // nothing to do on Linux; a failure would be ignored anyway

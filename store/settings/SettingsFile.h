@@ -2,39 +2,63 @@
 
 #include <QString>
 
-// The user's display and behaviour preferences, kept in "KBXcl.ini" in the data folder. Each
-// field is the key of the same name; the initial values are the defaults a missing key reads as.
+// How the contents list shows its rows.
+enum class ContentsViewMode : int
+{
+    LargeIcons = 0,
+    List = 1,
+    Details = 2,
+};
+
+// The language of the window's texts: the desktop's, or one chosen.
+enum class LanguageChoice : int
+{
+    Desktop = 0,
+    Japanese = 1,
+    English = 2,
+};
+
+// The name a file taken out still encrypted is given.
+enum class EncryptedTakeOutName : int
+{
+    OriginalName = 0, // its original name with the encrypted-file extension
+    StoredName = 1,   // the generated name it has in the encrypted folder
+};
+
+// The user's display and behaviour preferences, kept in "KBXcl.ini" in the data folder under
+// the keys that SettingsFile.cpp's table gives each field (the key is in the comment); the
+// initial values are the defaults a missing key reads as. Yes/no keys hold 1 or 0 in the file.
 struct SettingsRecord
 {
     // [Base]
-    QString VL = QStringLiteral("1.72"); // the version that last wrote the file
+    QString version = QStringLiteral("1.72"); // VL: the version that last wrote the file
     // [Disp]
-    int DispMode = 0;
-    int TitleMode = 0;
-    int SizeMfMax = 0;
-    int SizeMfHigh = 520;
-    int SizeMfWidth = 775;
-    int SizeTvWidth = 210;
-    int SizeLv2Width = 120;
-    int ExtNonAplFlg = 1;
-    int Lv1WidthTi = 270;
-    int Lv1WidthMs = 80;
-    int Lv1WidthSr = 130;
-    int Lv1WidthMt = 140;
-    int Lv1WidthAt = 140;
-    int DispLanguage = 0; // 0: the desktop's language, 1: Japanese, 2: English
+    ContentsViewMode contentsView = ContentsViewMode::LargeIcons; // DispMode
+    bool showAllExtensions = false;                               // TitleMode: names show every extension
+    bool windowMaximized = false;                                 // SizeMfMax
+    int windowHeight = 520;                                       // SizeMfHigh
+    int windowWidth = 775;                                        // SizeMfWidth
+    int treePaneWidth = 210;                                      // SizeTvWidth
+    int decryptedPaneWidth = 120;                                 // SizeLv2Width
+    bool offerTextProgramForUnknownTypes = true;                  // ExtNonAplFlg
+    int nameColumnWidth = 270;                                    // Lv1WidthTi
+    int sizeColumnWidth = 80;                                     // Lv1WidthMs
+    int typeColumnWidth = 130;                                    // Lv1WidthSr
+    int modifiedColumnWidth = 140;                                // Lv1WidthMt
+    int encryptedColumnWidth = 140;                               // Lv1WidthAt
+    LanguageChoice language = LanguageChoice::Desktop;            // DispLanguage
     // [Action]
-    int AngoOutNameMode = 0;
-    int ReturnAngoMsgFlg = 1;
-    int ExecProcEndWaitFlg = 1;
-    int ReadOnlyMsgDispFlg = 1;
-    int UsbAutoKaijyoFlg = 0;
-    int ProcEndMsgFlg = 1;
-    int OutReadOnlyFlg = 1;
-    int DandDDecryFlg = 1;
-    int OutsideReWriteSkipFlg = 0;
-    int OutsideDDMoveFlg = 0;
-    int NewFolderFormat2Flg = 0; // new folders' files in the strong container format
+    EncryptedTakeOutName encryptedTakeOutName = EncryptedTakeOutName::OriginalName; // AngoOutNameMode
+    bool confirmWriteBack = true;                                                   // ReturnAngoMsgFlg
+    bool watchOpenedPrograms = true;                                                // ExecProcEndWaitFlg
+    bool noticeReadOnlyLogin = true;                                                // ReadOnlyMsgDispFlg
+    bool releaseRemovableFolders = false;                                           // UsbAutoKaijyoFlg
+    bool noticeProgramEnded = true;                                                 // ProcEndMsgFlg
+    bool keepTakenOutReadOnly = true;                                               // OutReadOnlyFlg
+    bool dragOutDecrypted = true;                                                   // DandDDecryFlg
+    bool skipIdenticalOnEncryptIn = false;                                          // OutsideReWriteSkipFlg
+    bool moveOnEncryptedTakeOutDrop = false;                                        // OutsideDDMoveFlg
+    bool newFoldersInStrongFormat = false;                                          // NewFolderFormat2Flg
 
     bool operator==(const SettingsRecord&) const = default;
 };
@@ -50,7 +74,7 @@ int LoadSettings(SettingsRecord& record, const QString& dataFolder);
 // file stay. Returns true on success (the profile write result: nonzero is success). A file that
 // exists but cannot be read is not overwritten.
 bool SaveSettings(const SettingsRecord& record, const QString& dataFolder);
-// Creates a missing file holding exactly FF FE. Returns 0, or -1 after message A-549.
+// Creates a missing file holding exactly FF FE. Returns 0, or -1 after message Msg::SettingsFileNotCreated.
 int EnsureSettingsFile(const QString& dataFolder);
 // 0 when the file exists as a file, -1 otherwise.
 int SettingsFileExists(const QString& dataFolder);
@@ -59,15 +83,15 @@ int SettingsFileExists(const QString& dataFolder);
 int HideSettingsFile(const QString& dataFolder);
 
 // Start-up, before any text is loaded: fixes the language of the program's texts when the
-// settings file chooses one (DispLanguage 1 or 2); otherwise the environment's stays. Reads only;
+// settings file chooses one (language Japanese or English); otherwise the environment's stays. Reads only;
 // `read`, when given, receives what the file holds (the defaults when there is none). Returns
 // true when the file fixed the language.
 bool FixLanguageFromSettings(const QString& dataFolder, SettingsRecord* read = nullptr);
 
-// Start-up: creates the data folder, notes whether the file was missing (the first
-// start), creates it, loads it and refuses a file written by a newer version (A-592
-// with the data folder). Returns 0, or -1 when start-up must stop.
+// Start-up: creates the data folder (Msg::DataFolderNotPrepared), notes whether the file was missing (the
+// first start), creates it (Msg::SettingsFileNotCreated), loads it and refuses a file written by a newer
+// version (Msg::SettingsFromNewerVersion with the data folder). Returns 0, or -1 when start-up must stop.
 int LoadSettingsAtStartup(SettingsRecord& record, const QString& dataFolder, bool* firstStart = nullptr);
-// Exit: the caller first sets SizeMfMax from the window state. Saves the record (A-154 on
-// failure, the file left as it was), then hides the file. Returns 0 or -1.
+// Exit: the caller first sets windowMaximized from the window state. Saves the record (Msg::SettingsNotSaved
+// on failure, the file left as it was), then hides the file. Returns 0 or -1.
 int SaveSettingsAtExit(const SettingsRecord& record, const QString& dataFolder);

@@ -63,7 +63,7 @@ int WipeArea(const QString& path, bool removeFolders, QString* errorText)
 int WipeWithBusyText(const QString& path, bool removeFolders, QString* errorText)
 {
     MainWindowServices& services = MainWindowServices::instance();
-    services.SetBusyText(MsgA(636));
+    services.SetBusyText(MsgA(Msg::ErasingCopies));
     const int rc = WipeArea(path, removeFolders, errorText);
     services.ClearBusyText();
     return rc;

@@ -16,7 +16,7 @@ int CreatePrivateFolderTree(const QString& path, QString* errorText = nullptr);
 // Nothing at the path is success. -1 with the text of the removal that kept failing.
 int WipeArea(const QString& path, bool removeFolders, QString* errorText = nullptr);
 
-// WipeArea with message A-636 as the main window's busy text while it runs.
+// WipeArea with message Msg::ErasingCopies as the main window's busy text while it runs.
 int WipeWithBusyText(const QString& path, bool removeFolders, QString* errorText = nullptr);
 
 // Whether storeFolder is a store folder of the working folder: a folder name of its own

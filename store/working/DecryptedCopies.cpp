@@ -113,14 +113,15 @@ int DecryptedCopies::ClearDecryptedFiles(const QString& root, int mode) const
     }
     if (makeWritable(area) != 0) {
         if (report) {
-            ShowMessage(MsgA(317), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::CopyReadOnlyNotCleared), MessageStyle::warning());
         }
         return Result::Failed;
     }
     QString error;
     if (WipeArea(area, true, &error) != 0) {
         if (report) {
-            ShowMessage(MsgA(318) + error + QLatin1Char('\n') + shown(area), MessageStyle::error());
+            ShowMessage(MsgA(Msg::CopyNotDeleted) + error + QLatin1Char('\n') + shown(area),
+                        MessageStyle::error());
         }
         return Result::Failed;
     }
@@ -136,14 +137,14 @@ int DecryptedCopies::DiscardDecryptedFiles(const QString& root, int mode) const
     }
     if (m_table.IsReadOnlyFolder(root, 0) != 0) {
         if (mode == AnnounceLoss) {
-            ShowMessage(MsgA(319) + shown(root), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::ReadOnlyCopiesEraseNotice) + shown(root), MessageStyle::warning());
         } else if (mode == WarnIfChanged && anyCopyChanged(area)) {
-            ShowMessage(MsgA(320) + shown(root), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::ReadOnlyChangesLostNotice) + shown(root), MessageStyle::warning());
         }
     }
     if (ClearDecryptedFiles(root, mode) != 0) {
         if (report) {
-            ShowMessage(MsgA(321) + shown(root), MessageStyle::error());
+            ShowMessage(MsgA(Msg::FolderCopiesNotErased) + shown(root), MessageStyle::error());
         }
         return Result::Failed;
     }

@@ -18,9 +18,10 @@ public:
     // written back. Any other mode shows nothing there but still reports failures.
     enum Mode
     {
-        AnnounceLoss = 1,  // always warn that the copies go
-        WarnIfChanged = 2, // warn only when a copy has changed or cannot be compared
-        Silent = 99,       // no message at all, failures included
+        AnnounceLoss = 1, // always warn that the copies go (Msg::ReadOnlyCopiesEraseNotice)
+        WarnIfChanged =
+            2, // warn only when a copy has changed or cannot be compared (Msg::ReadOnlyChangesLostNotice)
+        Silent = 99, // no message at all, failures included
     };
 
     // The time a copy had when it was decrypted (its container's last-write time): 0 with the
@@ -35,18 +36,19 @@ public:
     void setRecordedTime(RecordedTime recordedTime) { m_recordedTime = std::move(recordedTime); }
 
     // -1 when the root's "Ac" area exists and holds at least one file at any depth; 0 otherwise.
-    // An unknown root shows A-301.
+    // An unknown root shows Msg::StoreFolderOfRootMissing.
     int HasDecryptedFiles(const QString& root) const;
     // -1 when any registered folder has decrypted copies; list names their roots, each followed
     // by "\r\n", and roots (when given) holds them in slot order.
     int ListFoldersWithDecryptedFiles(QString* list, QStringList* roots = nullptr) const;
-    // Makes everything below the root's "Ac" area writable (A-317 on failure) and wipes the area
-    // with everything in it (A-318 with the cause and the area). Mode Silent shows nothing.
+    // Makes everything below the root's "Ac" area writable (Msg::CopyReadOnlyNotCleared on failure) and wipes
+    // the area with everything in it (Msg::CopyNotDeleted with the cause and the area). Mode Silent shows
+    // nothing.
     int ClearDecryptedFiles(const QString& root, int mode) const;
     // The end-of-use clean-up of one registered folder: for a read-only folder first the warning
-    // the mode asks for, then ClearDecryptedFiles (A-321 with the root on failure unless the mode
-    // is Silent). The copies of a writable folder are erased without a word: callers write
-    // them back first.
+    // the mode asks for, then ClearDecryptedFiles (Msg::FolderCopiesNotErased with the root on failure unless
+    // the mode is Silent). The copies of a writable folder are erased without a word: callers write them back
+    // first.
     int DiscardDecryptedFiles(const QString& root, int mode) const;
 
     // The root's "Ac" area; empty when the root has no store folder of its own.

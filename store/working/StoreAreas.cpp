@@ -14,17 +14,12 @@
 
 namespace {
 
-constexpr int ScratchNotRemoved = 201;
-constexpr int NoRegisteredFolder = 324;
-constexpr int NoStoreFolder = 325;
-constexpr int NoLocationMarker = 4; // catalogue B
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-int fail(int message, const QString& path)
+int fail(Msg message, const QString& path)
 {
     ShowMessage(MsgA(message) + shown(path), MessageStyle::error());
     return Result::Failed;
@@ -54,18 +49,18 @@ QStringList StoreAreas::storeFolders() const
 int StoreAreas::ScratchAreaOf(const QString& path, QString* folder) const
 {
     const QString working = m_workingFolder ? m_workingFolder() : QString();
-    const QString marker = MsgB(NoLocationMarker);
+    const QString marker = MsgB(FixedText::NoLocationMarker);
     QString store = m_table.StoreFolderOf(path, 0);
     if (store == marker) {
         // Not in a registered folder: perhaps in the store folder of one.
         const QString root = m_table.RootOfStorePath(path, 0);
         if (root == marker) {
-            return fail(NoRegisteredFolder, path);
+            return fail(Msg::NoRegisteredFolderForPath, path);
         }
         store = m_table.StoreFolderOf(root, 0);
     }
     if (!IsStoreFolderIn(working, store)) {
-        return fail(NoStoreFolder, path);
+        return fail(Msg::NoStoreFolderForPath, path);
     }
     *folder = store + QLatin1Char('/') + WorkingArea::Scratch;
     return 0;
@@ -94,7 +89,8 @@ int StoreAreas::CleanTakeOutAreas(bool report) const
         return 0;
     }
     if (report) {
-        ShowMessage(MsgA(634) + failed.join(QStringLiteral("\n\n")), MessageStyle::error());
+        ShowMessage(MsgA(Msg::ScratchAreaNotDeleted) + failed.join(QStringLiteral("\n\n")),
+                    MessageStyle::error());
     }
     return Result::Failed;
 }
@@ -107,7 +103,7 @@ int StoreAreas::CleanScratchAreas(bool report) const
         if (WipeArea(area, true) != 0) {
             rc = -1;
             if (report) {
-                fail(ScratchNotRemoved, area);
+                fail(Msg::ScratchFolderNotDeleted, area);
             }
         }
     }

@@ -17,8 +17,9 @@ public:
     StoreAreas(const RegisteredFolderTable& table, std::function<QString()> workingFolder);
 
     // The "Ce" area of the registered folder that the path belongs to, or whose store folder
-    // holds the path. A-324 when no registered folder owns the path, A-325 when it has no store
-    // folder of its own; both with the path, -1. The area is not created here.
+    // holds the path. Msg::NoRegisteredFolderForPath when no registered folder owns the path,
+    // Msg::NoStoreFolderForPath when it has no store folder of its own; both with the path, -1. The area is
+    // not created here.
     int ScratchAreaOf(const QString& path, QString* folder) const;
 
     // Wipes the root's store folder with everything in it. A root without a store folder of its
@@ -26,10 +27,10 @@ public:
     int RemoveStoreFolder(const QString& root) const;
 
     // For every registered folder: wipes a "To" area left behind as a folder (an empty file "To"
-    // stays). With report, the folders that resisted are named once after A-634.
+    // stays). With report, the folders that resisted are named once after Msg::ScratchAreaNotDeleted.
     int CleanTakeOutAreas(bool report) const;
     // For every registered folder: wipes its "Ce" area when present. With report, each failure
-    // shows A-201 with the area.
+    // shows Msg::ScratchFolderNotDeleted with the area.
     int CleanScratchAreas(bool report) const;
     // Both of the above: the take-out areas first, then the scratch areas.
     int CleanTemporaryAreas(bool report) const;

@@ -16,9 +16,6 @@
 #include <cerrno>
 
 namespace {
-
-constexpr int OpenFailed = 642;
-constexpr int CloseFailed = 643;
 constexpr int SettleMs = 100;
 
 } // namespace
@@ -53,7 +50,8 @@ int PrepareTakeOutArea(TakeOutAreaKind kind, const QString& storeFolder, bool sh
     if (rc == 0) {
         return 0;
     }
-    const int message = kind == TakeOutAreaKind::Open ? OpenFailed : CloseFailed;
+    const Msg message =
+        kind == TakeOutAreaKind::Open ? Msg::TakeOutScratchNotCreated : Msg::TakeOutScratchNotCleaned;
     const QString text = MsgA(message) + error + QLatin1Char('\n') + QDir::toNativeSeparators(area);
     if (show) {
         ShowMessage(text, MessageStyle::error());

@@ -11,7 +11,8 @@ enum class TakeOutAreaKind
 };
 
 // Turns storeFolder + "/To" into a folder or back into an empty file. A symbolic link in its
-// place is removed, never followed. On failure, A-642 (opening) or A-643 (closing) with the
-// cause and the area is shown when show is set, otherwise handed back in errorText; -1.
+// place is removed, never followed. On failure, Msg::TakeOutScratchNotCreated (opening) or
+// Msg::TakeOutScratchNotCleaned (closing) with the cause and the area is shown when show is set, otherwise
+// handed back in errorText; -1.
 int PrepareTakeOutArea(TakeOutAreaKind kind, const QString& storeFolder, bool show,
                        QString* errorText = nullptr);

@@ -19,21 +19,12 @@
 
 namespace {
 
-constexpr int NotInRegisteredFolder = 156;
-constexpr int NotInStoreFolder = 158;
-constexpr int NoStoreFolderForCopy = 159;
-constexpr int NotInCopyArea = 160;
-constexpr int ContainerFolderMissing = 161;
-constexpr int ContainerMissing = 162;
-constexpr int InvalidName = 290;
-constexpr int NoStoreFolder = 303;
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-QString fail(int message, const QString& path, const MessageStyle& style)
+QString fail(Msg message, const QString& path, const MessageStyle& style)
 {
     ShowMessage(MsgA(message) + (path.isEmpty() ? QString() : shown(path)), style);
     return MetadataLocation::NoLocation();
@@ -47,7 +38,7 @@ WorkingCopyPaths::WorkingCopyPaths(const RegisteredFolderTable& table, FolderMet
 {
 }
 
-QString WorkingCopyPaths::storeFolderOf(const QString& root, int message, const QString& path) const
+QString WorkingCopyPaths::storeFolderOf(const QString& root, Msg message, const QString& path) const
 {
     const QString store = m_table.StoreFolderOf(root, 0);
     if (MetadataLocation::IsNoLocation(store) || !IsStoreFolderIn(m_workingFolder(), store)) {
@@ -62,9 +53,9 @@ QString WorkingCopyPaths::copyPathOf(const QString& item, const QString& area) c
     const QString path = QDir::cleanPath(item);
     const QString root = m_table.FindRegisteredRoot(path, 0);
     if (root.isEmpty() || !QDir::isAbsolutePath(path) || !PathIsInside(path, root)) {
-        return fail(NotInRegisteredFolder, item, MessageStyle::error());
+        return fail(Msg::ItemOutsideStore, item, MessageStyle::error());
     }
-    const QString store = storeFolderOf(root, NoStoreFolder, root);
+    const QString store = storeFolderOf(root, Msg::StoreFolderOfPathMissing, root);
     if (store.isEmpty()) {
         return MetadataLocation::NoLocation();
     }
@@ -75,7 +66,7 @@ QString WorkingCopyPaths::copyPathOf(const QString& item, const QString& area) c
         }
         QString name;
         if (m_checks.DisplayNameOf(path, root, &name) < 0) {
-            return fail(InvalidName, path, MessageStyle::warning());
+            return fail(Msg::NameHasForbiddenCharacters, path, MessageStyle::warning());
         }
         relative = DirectoryPart(relative) + QLatin1Char('/') + name;
     }
@@ -100,9 +91,9 @@ QString WorkingCopyPaths::ContainerPathOf(const QString& copy, bool propose, QSt
     const QString path = QDir::cleanPath(copy);
     const QString root = m_table.RootOfStorePath(path, 0);
     if (MetadataLocation::IsNoLocation(root) || root.isEmpty()) {
-        return fail(NotInStoreFolder, copy, MessageStyle::warning());
+        return fail(Msg::CopyOutsideStoreFolder, copy, MessageStyle::warning());
     }
-    const QString store = storeFolderOf(root, NoStoreFolderForCopy, copy);
+    const QString store = storeFolderOf(root, Msg::CopyStoreFolderMissing, copy);
     if (store.isEmpty()) {
         return MetadataLocation::NoLocation();
     }
@@ -115,12 +106,12 @@ QString WorkingCopyPaths::ContainerPathOf(const QString& copy, bool propose, QSt
         }
     }
     if (relative.isEmpty()) {
-        return fail(NotInCopyArea, copy, MessageStyle::warning());
+        return fail(Msg::CopyOutsideWorkingAreas, copy, MessageStyle::warning());
     }
     const QString inFolder = root + relative;
     const QString folder = DirectoryPart(inFolder);
     if (DirectoryExists(folder) != 0) {
-        return fail(ContainerFolderMissing, QString(), MessageStyle::warning());
+        return fail(Msg::StoreFolderMissing, QString(), MessageStyle::warning());
     }
     QString container;
     int kind = 0;
@@ -128,7 +119,7 @@ QString WorkingCopyPaths::ContainerPathOf(const QString& copy, bool propose, QSt
         return container;
     }
     if (!propose) {
-        return fail(ContainerMissing, QString(), MessageStyle::error());
+        return fail(Msg::ContainerMissing, QString(), MessageStyle::error());
     }
     QString name;
     if (ContainerName(folder, &name) != 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/MessageNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,17 +23,18 @@ public:
     WorkingCopyPaths(const RegisteredFolderTable& table, FolderMetadata& metadata, ContainerChecks& checks,
                      std::function<QString()> workingFolder);
 
-    // A-156 for a path in no registered folder, A-303 when its registered folder has no store
-    // folder of its own, A-290 when a container's stored name cannot be a file name; the marker
-    // without a message when nothing exists at the path.
+    // Msg::ItemOutsideStore for a path in no registered folder, Msg::StoreFolderOfPathMissing when its
+    // registered folder has no store folder of its own, Msg::NameHasForbiddenCharacters when a container's
+    // stored name cannot be a file name; the marker without a message when nothing exists at the path.
     QString WorkingCopyPathOf(const QString& item) const;
     QString TakeOutCopyPathOf(const QString& item) const;
 
     // The container of a copy below the "Ac", "To" or "Re" area: the file of the matching folder
-    // of the registered folder that shows the copy's name. A-158 (no store folder holds the
-    // path), A-159 (its registered folder has none of its own), A-160 (not in one of the three
-    // areas), A-161 (the folder is gone). When no file shows the name: with propose an empty
-    // result and, in proposal, a fresh container path in that folder; without, A-162.
+    // of the registered folder that shows the copy's name. Msg::CopyOutsideStoreFolder (no store folder holds
+    // the path), Msg::CopyStoreFolderMissing (its registered folder has none of its own),
+    // Msg::CopyOutsideWorkingAreas (not in one of the three areas), Msg::StoreFolderMissing (the folder is
+    // gone). When no file shows the name: with propose an empty result and, in proposal, a fresh container
+    // path in that folder; without, Msg::ContainerMissing.
     QString ContainerPathOf(const QString& copy, bool propose, QString* proposal = nullptr) const;
 
     // The take-out copy path of each item, in the same order.
@@ -43,7 +46,7 @@ public:
 
 private:
     QString copyPathOf(const QString& item, const QString& area) const;
-    QString storeFolderOf(const QString& root, int message, const QString& path) const;
+    QString storeFolderOf(const QString& root, Msg message, const QString& path) const;
 
     const RegisteredFolderTable& m_table;
     FolderMetadata& m_metadata;

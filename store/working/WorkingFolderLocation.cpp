@@ -12,9 +12,6 @@
 #include <QDir>
 
 namespace {
-
-constexpr int MountPointRefused = 328;
-constexpr int NotFixedDiskRefused = 329;
 constexpr int BrowserDefaultMode = 0;
 
 QString shown(const QString& path)
@@ -22,7 +19,7 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-int refuse(int message, const QString& path)
+int refuse(Msg message, const QString& path)
 {
     ShowMessage(MsgA(message) + shown(path), MessageStyle::warning());
     return WorkingFolderRefused;
@@ -43,17 +40,18 @@ QString SuggestedWorkingFolder()
 int CheckWorkingFolderLocation(const QString& path)
 {
     if (path.isEmpty() || ClassifyPath(path) == 1) {
-        return refuse(MountPointRefused, path);
+        return refuse(Msg::WorkingFolderMountRoot, path);
     }
     int driveType = 0;
     if (DriveType(path, &driveType) == 0 && driveType != DriveFixed) {
-        return refuse(NotFixedDiskRefused, path);
+        return refuse(Msg::WorkingFolderNotFixedDisk, path);
     }
     QString fileSystem;
     quint32 flags = 0;
     if (VolumeFileSystem(path, &fileSystem, &flags) == 0 &&
         (fileSystem == QLatin1String("FAT") || fileSystem == QLatin1String("FAT32"))) {
-        const MsgButton answer = ShowMessage(MsgA(330) + shown(path), MessageStyle::question());
+        const MsgButton answer = ShowMessage(MsgA(Msg::WorkingFolderNoPermissionsQuestion) + shown(path),
+                                             MessageStyle::question());
         return answer == MsgButton::Yes ? 0 : WorkingFolderRefused;
     }
     return 0;
@@ -82,11 +80,11 @@ int ChooseWorkingFolder(const RegisteredFolderTable& table, const QString& curre
 {
     QString list;
     if (WorkingFolderInUse(table, current, &list) != 0) {
-        ShowMessage(MsgA(326) + list, MessageStyle::warning());
+        ShowMessage(MsgA(Msg::WorkingFolderInUse) + list, MessageStyle::warning());
         return Result::Failed;
     }
     QString folder;
-    if (PromptService::instance().BrowseForFolder(MsgA(327), current,
+    if (PromptService::instance().BrowseForFolder(MsgA(Msg::WorkingFolderChoose), current,
                                                   Tr("Working Folder", "作業用フォルダー指定"), QString(),
                                                   BrowserDefaultMode, &folder) != 0) {
         return Result::Failed;

@@ -16,8 +16,9 @@ QString DefaultWorkingFolder();
 QString SuggestedWorkingFolder();
 
 // 0 when the folder may be the working folder; 3 when it is refused with a warning: a mount
-// point, a volume that is not a fixed local disk, or a FAT volume on which the
-// user answers No to question A-330. A volume whose type cannot be read is accepted.
+// point (Msg::WorkingFolderMountRoot), a volume that is not a fixed local disk
+// (Msg::WorkingFolderNotFixedDisk), or a FAT volume on which the user answers No to question
+// Msg::WorkingFolderNoPermissionsQuestion. A volume whose type cannot be read is accepted.
 int CheckWorkingFolderLocation(const QString& path);
 
 // -1 when the folder `current` holds store folders of registered folders; list then names
@@ -25,6 +26,6 @@ int CheckWorkingFolderLocation(const QString& path);
 int WorkingFolderInUse(const RegisteredFolderTable& table, const QString& current, QString* list);
 
 // Lets the user choose a new working folder, starting at `current`. Refused while `current` is
-// in use (A-326 with the list, -1); cancelling the folder browser gives -1; a refused location
-// gives 3. 0 with the chosen folder.
+// in use (Msg::WorkingFolderInUse with the list, -1); cancelling the folder browser gives -1; a refused
+// location gives 3. 0 with the chosen folder.
 int ChooseWorkingFolder(const RegisteredFolderTable& table, const QString& current, QString* chosen);

@@ -56,7 +56,7 @@ KURA_FUZZ_TARGET(ContainerDecrypt)
     }
     Fuzz::Engine(); // the catalogues are loaded with it
     ContainerFormat::Header header;
-    header.signature = ContainerFormat::SignatureOf(MsgB(6));
+    header.signature = ContainerFormat::SignatureOf(MsgB(FixedText::ContainerSignature));
     header.version = ContainerFormat::FormatVersion;
     header.hint = QStringLiteral("hint");
     header.plainSize = qFromLittleEndian<qint64>(bytes.constData());
@@ -65,7 +65,7 @@ KURA_FUZZ_TARGET(ContainerDecrypt)
     header.nameBlockLength = qint16(nameBlock.size());
     header.tailCheck = ContainerFormat::TailCheckPlain(plainTail(bytes.mid(26), header.plainSize));
     header.times = bytes.mid(10, 16);
-    header.passwordCheck = ContainerFormat::PasswordCheckPlain(MsgB(7));
+    header.passwordCheck = ContainerFormat::PasswordCheckPlain(MsgB(FixedText::PasswordCheckText));
     encipher(&header.tailCheck, Slot);
     encipher(&header.times, Slot);
     encipher(&header.passwordCheck, Slot);

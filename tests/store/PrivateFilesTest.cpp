@@ -3,9 +3,9 @@
 #include "store/StoreTestFixture.h"
 #include "store/checks/ContainerChecks.h"
 #include "store/checks/TreeCopies.h"
-#include "store/datafiles/CommonData1.h"
-#include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/TakeOutPasswords.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataFile.h"
 #include "store/settings/SettingsFile.h"
@@ -60,8 +60,8 @@ protected:
         if (LoadSettingsAtStartup(settings, data(), &first) != 0 || !first) {
             return -1;
         }
-        CommonData2 common2(engine, data(), workingFolder());
-        return table.LoadRegisteredFolders() == 0 && common2.LoadCommon2() == 0 ? 0 : -1;
+        WorkingFolderChoiceFile common2(engine, data(), workingFolder());
+        return table.LoadRegisteredFolders() == 0 && common2.load() == 0 ? 0 : -1;
     }
 
     RegisteredFolderTable table{engine, data(), [this] { return workingFolder(); }};
@@ -117,18 +117,18 @@ TEST_P(PrivateFilesTest, EverythingItWritesIsTheUsersAlone)
          }},
         {"working folder data saved",
          [&] {
-             CommonData2 common2(engine, data(), workingFolder());
-             return common2.LoadCommon2() == 0 ? common2.SaveCommon2() : -1;
+             WorkingFolderChoiceFile common2(engine, data(), workingFolder());
+             return common2.load() == 0 ? common2.save() : -1;
          },
          [&] {
              return QList<std::pair<QString, const char*>>{{dataFile("kbxcl_common2.dat"), "0600"}};
          }},
         {"administrator data saved",
          [&] {
-             CommonData1 common1(engine, data());
+             TakeOutPasswords common1(engine, data());
              int match = 0;
-             return common1.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match) == 0
-                        ? common1.SaveCommon1(QStringLiteral("Admin-Pass1"))
+             return common1.load(QStringLiteral("Admin-Pass1"), 1, &match) == 0
+                        ? common1.save(QStringLiteral("Admin-Pass1"))
                         : -1;
          },
          [&] {
@@ -238,11 +238,11 @@ TEST_P(PrivateFilesTest, LooserModesLeftBehindAreTightenedOnce)
     EXPECT_EQ(OctalMode(dataFile("KBXcl.ini")), "0666") << "no file changes before it is saved";
 
     log.clear();
-    CommonData2 common2(engine, data(), workingFolder());
-    ASSERT_EQ(common2.LoadCommon2(), 0);
+    WorkingFolderChoiceFile common2(engine, data(), workingFolder());
+    ASSERT_EQ(common2.load(), 0);
     for (int save = 0; save < 2; ++save) {
         ASSERT_EQ(SaveSettingsAtExit(settings, data()), 0);
-        ASSERT_EQ(common2.SaveCommon2(), 0);
+        ASSERT_EQ(common2.save(), 0);
         ASSERT_EQ(table.LoadRegisteredFolders(), 0);
         ASSERT_EQ(table.SaveRegisteredFolders(), 0);
     }

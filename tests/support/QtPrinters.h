@@ -3,9 +3,21 @@
 // Readable failure output for Qt values in GoogleTest assertions. Included into every test
 // source by the build.
 
+#include "util/MessageText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+// The tests compare texts by the numbers the catalogues hold them under.
+inline QString MsgA(int number)
+{
+    return MessageTextA(number);
+}
+inline QString MsgB(int number)
+{
+    return MessageTextB(number);
+}
 
 #include <ostream>
 

@@ -92,13 +92,13 @@ int RecordingPromptService::ShowTakeOut(const TakeOutDialogRequest& request, Tak
     return Result::Ok;
 }
 
-int RecordingPromptService::AskTakeOutNaming(int*)
+int RecordingPromptService::AskTakeOutNaming(bool*)
 {
     m_asked.append(QStringLiteral("take-out naming"));
     return Result::Ok; // the naming stays as the setting has it
 }
 
-int RecordingPromptService::AskTakeOutPassword(bool, QString* password, QString* hint, int*)
+int RecordingPromptService::AskTakeOutPassword(bool, QString* password, QString* hint, bool*)
 {
     m_asked.append(QStringLiteral("take-out password"));
     if (m_takeOutPasswords.isEmpty()) {

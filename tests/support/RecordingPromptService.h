@@ -63,8 +63,8 @@ public:
     int AskListConfirmation(const QString& title, const QString& text, const QString& list,
                             const QString& buttonText) override;
     int ShowTakeOut(const TakeOutDialogRequest& request, TakeOutDialogResult* result) override;
-    int AskTakeOutNaming(int* angoOutNameMode) override;
-    int AskTakeOutPassword(bool forMail, QString* password, QString* hint, int* angoOutNameMode) override;
+    int AskTakeOutNaming(bool* originalNames) override;
+    int AskTakeOutPassword(bool forMail, QString* password, QString* hint, bool* originalNames) override;
     int AskAdministratorAction(bool noPasswordYet) override;
     int EditChangePasswords(const QString& adminPassword) override;
     // The hints the new-password questions offered first, in order.

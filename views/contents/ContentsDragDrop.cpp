@@ -66,7 +66,7 @@ void ContentsView::dropEvent(QDropEvent* event)
         return;
     }
     if (m_selectedRootPath.isEmpty()) {
-        ShowMessage(MsgA(9), MessageStyle::warning());
+        ShowMessage(MsgA(Msg::DropNoFolderSelected), MessageStyle::warning());
         event->ignore();
         return;
     }
@@ -163,7 +163,7 @@ void ContentsView::startDrag(Qt::DropActions)
     if (!m_store || selectedRowCount() == 0 || MainWindowServices::instance().IsBusy()) {
         return;
     }
-    const bool decrypting = m_store->settings().DandDDecryFlg == 1;
+    const bool decrypting = m_store->settings().dragOutDecrypted;
     auto* drag = new QDrag(this);
     QMimeData* data = dragData(decrypting);
     drag->setMimeData(data);

@@ -92,14 +92,14 @@ void ContentsView::attach(StoreContext& store)
     m_store = &store;
     m_rows = std::make_unique<ContentsRows>(store);
     applyColumnWidths();
-    SetContentsViewMode(store.settings().DispMode);
+    SetContentsViewMode(store.settings().contentsView);
 }
 
 void ContentsView::applyColumnWidths()
 {
     const SettingsRecord& settings = m_store->settings();
-    const int widths[] = {settings.Lv1WidthTi, settings.Lv1WidthMs, settings.Lv1WidthSr, settings.Lv1WidthMt,
-                          settings.Lv1WidthAt};
+    const int widths[] = {settings.nameColumnWidth, settings.sizeColumnWidth, settings.typeColumnWidth,
+                          settings.modifiedColumnWidth, settings.encryptedColumnWidth};
     const QSignalBlocker quiet(header());
     for (int column = 0; column < 5; ++column) {
         setColumnWidth(column, qMax(MinimumWidth, widths[column]));
@@ -108,24 +108,26 @@ void ContentsView::applyColumnWidths()
 
 void ContentsView::onSectionResized(int column, int, int newSize)
 {
-    if (!m_store || column > ContentsModel::EncryptedAt || m_viewMode != 2) {
+    if (!m_store || column > ContentsModel::EncryptedAt || m_viewMode != ContentsViewMode::Details) {
         return;
     }
     SettingsRecord& settings = m_store->settings();
-    int* fields[] = {&settings.Lv1WidthTi, &settings.Lv1WidthMs, &settings.Lv1WidthSr, &settings.Lv1WidthMt,
-                     &settings.Lv1WidthAt};
+    int* fields[] = {&settings.nameColumnWidth, &settings.sizeColumnWidth, &settings.typeColumnWidth,
+                     &settings.modifiedColumnWidth, &settings.encryptedColumnWidth};
     *fields[column] = qMax(MinimumWidth, newSize);
 }
 
-void ContentsView::SetContentsViewMode(int mode)
+void ContentsView::SetContentsViewMode(ContentsViewMode mode)
 {
-    m_viewMode = mode == 0 || mode == 1 ? mode : 2;
-    const bool details = m_viewMode == 2;
+    m_viewMode = mode == ContentsViewMode::LargeIcons || mode == ContentsViewMode::List
+                     ? mode
+                     : ContentsViewMode::Details;
+    const bool details = m_viewMode == ContentsViewMode::Details;
     setHeaderHidden(!details);
     for (int column = ContentsModel::OriginalSize; column < ContentsModel::FirstHidden; ++column) {
         setColumnHidden(column, !details);
     }
-    const int icon = m_viewMode == 0 ? 32 : 16;
+    const int icon = m_viewMode == ContentsViewMode::LargeIcons ? 32 : 16;
     setIconSize(QSize(icon, icon));
     if (details && m_store) {
         applyColumnWidths();
@@ -139,7 +141,7 @@ void ContentsView::SetContentsBackground(const QString& folder)
     m_background = m_store && m_store->folders().IsReadOnlyFolder(folder, 0) != 0 ? ListBackground::ReadOnly
                                                                                   : ListBackground::Plain;
     if (m_store) {
-        SetContentsViewMode(m_store->settings().DispMode);
+        SetContentsViewMode(m_store->settings().contentsView);
     }
     viewport()->update();
 }
@@ -288,7 +290,8 @@ QMenu* ContentsView::buildContextMenu(bool overRow)
         unique.removeDuplicates();
         OpenWithPrograms programs;
         if (unique.size() == 1 &&
-            GetOpenWithList(unique.first(), m_store->settings().ExtNonAplFlg != 0, &programs) == 0) {
+            GetOpenWithList(unique.first(), m_store->settings().offerTextProgramForUnknownTypes, &programs) ==
+                0) {
             context.openWithNames = programs.names;
             m_openWithPrograms = programs.paths;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/settings/SettingsFile.h"
 #include "views/common/FolderPictures.h"
 #include "views/contents/ContentsMenus.h"
 
@@ -59,8 +60,8 @@ public:
 
     // Sorts by the column: the first click ascending (folders first), the next descending.
     void SortContents(int column);
-    // 0 icons, 1 list, anything else details.
-    void SetContentsViewMode(int mode);
+    // Large icons, a list, or details (also for a value the setting may hold that is none of them).
+    void SetContentsViewMode(ContentsViewMode mode);
     void SetContentsBackground(const QString& folder);
     ListBackground background() const { return m_background; }
 
@@ -156,7 +157,7 @@ private:
     quint64 m_generation = 0;
     std::array<int, 11> m_sortState{};
     int m_sortColumn = -1;
-    int m_viewMode = 2;
+    ContentsViewMode m_viewMode = ContentsViewMode::Details;
     ListBackground m_background = ListBackground::Plain;
     int m_dropRow = -1; // the folder row highlighted as the drop target
     QStringList m_openWithPrograms;

@@ -88,8 +88,8 @@ void ContentsView::StopWatchingContents(ListBackground background)
     m_shownFolderPath.clear();
     m_selectedRootPath.clear();
     m_background = background;
-    if (background != ListBackground::Plain || m_viewMode != 0) {
-        SetContentsViewMode(0);
+    if (background != ListBackground::Plain || m_viewMode != ContentsViewMode::LargeIcons) {
+        SetContentsViewMode(ContentsViewMode::LargeIcons);
     }
     viewport()->update();
 }

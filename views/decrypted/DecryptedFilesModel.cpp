@@ -18,10 +18,11 @@ QString DecryptedFilesModel::ToolTipOf(int row) const
     const QString name = text(row, FileName);
     const QString container = text(row, ContainerPath);
     if (container.isEmpty()) {
-        return MsgA(136) + name;
+        return MsgA(Msg::CopyNewFileLabel) + name;
     }
-    const QString changed = text(row, Changed) == QLatin1String("1") ? MsgA(137) : QString();
-    return changed + name + QLatin1Char('\n') + MsgA(138) + QFileInfo(container).path();
+    const QString changed =
+        text(row, Changed) == QLatin1String("1") ? MsgA(Msg::CopyChangedLabel) : QString();
+    return changed + name + QLatin1Char('\n') + MsgA(Msg::CopyLocationLabel) + QFileInfo(container).path();
 }
 
 QVariant DecryptedFilesModel::data(const QModelIndex& index, int role) const

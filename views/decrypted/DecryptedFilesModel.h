@@ -23,7 +23,7 @@ public:
     explicit DecryptedFilesModel(QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // A-136 and the name for a copy without container; otherwise A-137 when changed, the name and
-    // A-138 with the folder of the container.
+    // Msg::CopyNewFileLabel and the name for a copy without container; otherwise Msg::CopyChangedLabel when
+    // changed, the name and Msg::CopyLocationLabel with the folder of the container.
     QString ToolTipOf(int row) const;
 };

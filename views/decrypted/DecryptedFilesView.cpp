@@ -180,7 +180,7 @@ void DecryptedFilesView::scan(const QString& folder, QStringList* seen)
             continue;
         }
         const QString name = entry.fileName();
-        const QString title = m_store->settings().TitleMode == 0 && !entry.completeSuffix().isEmpty()
+        const QString title = !m_store->settings().showAllExtensions && !entry.completeSuffix().isEmpty()
                                   ? entry.completeBaseName()
                                   : name;
         m_model->appendRow({title, changed, name, copy, QStringLiteral("1"), container});

@@ -248,7 +248,7 @@ TEST_F(ConfirmationDialogsTest, VersionTextDropsTheLeadingLetter)
 TEST_F(ConfirmationDialogsTest, TakeOutNameChoiceWritesTheInvertedSetting)
 {
     SettingsRecord settings;
-    settings.AngoOutNameMode = 0;
+    settings.encryptedTakeOutName = EncryptedTakeOutName::OriginalName;
     EncryptedTakeOutDialog again(settings);
     whenDialogOpens([](QWidget* w) {
         auto* box = w->findChild<QCheckBox*>(QStringLiteral("useOriginalNames"));
@@ -261,5 +261,5 @@ TEST_F(ConfirmationDialogsTest, TakeOutNameChoiceWritesTheInvertedSetting)
         }
     });
     EXPECT_EQ(again.exec(), QDialog::Accepted);
-    EXPECT_EQ(settings.AngoOutNameMode, 1);
+    EXPECT_EQ(settings.encryptedTakeOutName, EncryptedTakeOutName::StoredName);
 }

@@ -7,8 +7,8 @@
 #include "gui/AccessibleControls.h"
 #include "gui/dialogs/DialogTestSupport.h"
 #include "store/StoreContext.h"
-#include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "store/working/WorkingFolderLocation.h"
 #include "support/FakePlatform.h"
 #include "support/FixedLanguage.h"
@@ -91,14 +91,14 @@ protected:
     }
     WorkingFolderChoice savedWorkingFolder()
     {
-        CommonData2 saved(engine, store.dataFolder(), DefaultWorkingFolder());
-        EXPECT_EQ(saved.LoadCommon2(), 0);
-        return {saved.AngoTempFolderFlg, saved.AngoTempFolder};
+        WorkingFolderChoiceFile saved(engine, store.dataFolder(), DefaultWorkingFolder());
+        EXPECT_EQ(saved.load(), 0);
+        return {saved.chosenFlag, saved.folder};
     }
     void setWorkingFolder(const QString& flag, const QString& folder)
     {
-        store.common2().AngoTempFolderFlg = flag;
-        store.common2().AngoTempFolder = folder;
+        store.workingFolderChoice().chosenFlag = flag;
+        store.workingFolderChoice().folder = folder;
     }
 
     FakePlatform platform;
@@ -126,19 +126,19 @@ TEST_F(SettingsSheetTest, EachBoxWritesOnlyItsKeyAndOkSavesAtOnce)
     {
         const char* key;
         int page;
-        int SettingsRecord::*field;
+        bool SettingsRecord::*field;
         bool ticked; // how the box shows the default
-        int after;   // the key after one click on its box
+        bool after;  // the field after one click on its box
         QString notice;
     } boxes[] = {
-        {"TitleMode", 0, &SettingsRecord::TitleMode, true, 1, QString()},
-        {"ReturnAngoMsgFlg", 0, &SettingsRecord::ReturnAngoMsgFlg, true, 0, QString()},
-        {"ReadOnlyMsgDispFlg", 0, &SettingsRecord::ReadOnlyMsgDispFlg, true, 0, QString()},
-        {"ExtNonAplFlg", 1, &SettingsRecord::ExtNonAplFlg, true, 0, QString()},
-        {"OutsideReWriteSkipFlg", 1, &SettingsRecord::OutsideReWriteSkipFlg, false, 1, QString()},
-        {"OutsideDDMoveFlg", 1, &SettingsRecord::OutsideDDMoveFlg, false, 1, dropMoveNotice},
-        {"UsbAutoKaijyoFlg", 2, &SettingsRecord::UsbAutoKaijyoFlg, false, 1, MsgA(548)},
-        {"NewFolderFormat2Flg", 2, &SettingsRecord::NewFolderFormat2Flg, false, 1, QString()},
+        {"TitleMode", 0, &SettingsRecord::showAllExtensions, true, 1, QString()},
+        {"ReturnAngoMsgFlg", 0, &SettingsRecord::confirmWriteBack, true, 0, QString()},
+        {"ReadOnlyMsgDispFlg", 0, &SettingsRecord::noticeReadOnlyLogin, true, 0, QString()},
+        {"ExtNonAplFlg", 1, &SettingsRecord::offerTextProgramForUnknownTypes, true, 0, QString()},
+        {"OutsideReWriteSkipFlg", 1, &SettingsRecord::skipIdenticalOnEncryptIn, false, 1, QString()},
+        {"OutsideDDMoveFlg", 1, &SettingsRecord::moveOnEncryptedTakeOutDrop, false, 1, dropMoveNotice},
+        {"UsbAutoKaijyoFlg", 2, &SettingsRecord::releaseRemovableFolders, false, 1, MsgA(548)},
+        {"NewFolderFormat2Flg", 2, &SettingsRecord::newFoldersInStrongFormat, false, 1, QString()},
     };
     for (const auto& b : boxes) {
         messages.clear();
@@ -155,7 +155,7 @@ TEST_F(SettingsSheetTest, EachBoxWritesOnlyItsKeyAndOkSavesAtOnce)
             << b.key;
         EXPECT_EQ(store.settings(), expected) << b.key;
         EXPECT_EQ(savedSettings(), expected) << b.key << ": saved at OK, not only at exit";
-        EXPECT_EQ(outcome.titleModeChanged, b.field == &SettingsRecord::TitleMode) << b.key;
+        EXPECT_EQ(outcome.extensionsChanged, b.field == &SettingsRecord::showAllExtensions) << b.key;
         EXPECT_FALSE(outcome.workingFolderChanged);
         if (b.notice.isEmpty()) {
             EXPECT_TRUE(messages.texts().isEmpty()) << b.key << shownMessages();
@@ -176,19 +176,21 @@ TEST_F(SettingsSheetTest, LanguageChoiceShowsTheStoredOneAndSavesAChange)
     const struct
     {
         const char* name;
-        int stored;
+        LanguageChoice stored;
         int shown;
         int picked; // -1: left as shown
-        int saved;
+        LanguageChoice saved;
     } cases[] = {
-        {"desktop to English", 0, 0, 2, 2},        {"English to Japanese", 2, 2, 1, 1},
-        {"Japanese to the desktop's", 1, 1, 0, 0}, {"unknown value left alone", 7, 0, -1, 7},
-        {"unknown value replaced", 7, 0, 2, 2},
+        {"desktop to English", LanguageChoice::Desktop, 0, 2, LanguageChoice::English},
+        {"English to Japanese", LanguageChoice::English, 2, 1, LanguageChoice::Japanese},
+        {"Japanese to the desktop's", LanguageChoice::Japanese, 1, 0, LanguageChoice::Desktop},
+        {"unknown value left alone", LanguageChoice(7), 0, -1, LanguageChoice(7)},
+        {"unknown value replaced", LanguageChoice(7), 0, 2, LanguageChoice::English},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store.settings() = SettingsRecord();
-        store.settings().DispLanguage = c.stored;
+        store.settings().language = c.stored;
         ASSERT_EQ(
             runSheet(
                 SettingsDialog::DisplayPage,
@@ -208,9 +210,9 @@ TEST_F(SettingsSheetTest, LanguageChoiceShowsTheStoredOneAndSavesAChange)
                     }
                 }),
             0);
-        EXPECT_EQ(store.settings().DispLanguage, c.saved);
+        EXPECT_EQ(store.settings().language, c.saved);
         if (c.saved != c.stored) {
-            EXPECT_EQ(savedSettings().DispLanguage, c.saved) << "saved at OK";
+            EXPECT_EQ(savedSettings().language, c.saved) << "saved at OK";
         }
         EXPECT_TRUE(messages.texts().isEmpty()) << shownMessages();
     }
@@ -220,7 +222,7 @@ TEST_F(SettingsSheetTest, NoticesFollowTheClicksThatLeaveTheStoredState)
 {
     // Ticking then clearing the removable-disk box: A-548 once, on the first click. Clearing the
     // drag-move box says nothing.
-    store.settings().OutsideDDMoveFlg = 1;
+    store.settings().moveOnEncryptedTakeOutDrop = true;
     ASSERT_EQ(runSheet(SettingsDialog::ActionPage,
                        [](SettingsDialog* sheet) {
                            control<QCheckBox>(sheet, "OutsideDDMoveFlg")->click();
@@ -231,25 +233,25 @@ TEST_F(SettingsSheetTest, NoticesFollowTheClicksThatLeaveTheStoredState)
                        }),
               0);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(548)});
-    EXPECT_EQ(store.settings().OutsideDDMoveFlg, 0);
-    EXPECT_EQ(store.settings().UsbAutoKaijyoFlg, 0);
+    EXPECT_FALSE(store.settings().moveOnEncryptedTakeOutDrop);
+    EXPECT_FALSE(store.settings().releaseRemovableFolders);
     EXPECT_EQ(page, SettingsDialog::FolderPage) << "the page showing at OK is handed back";
 }
 
 TEST_F(SettingsSheetTest, PagesNeverShownAndCancelChangeNothing)
 {
-    // Values no box can show: a page that writes would turn them into 0 or 1.
-    store.settings().ExtNonAplFlg = 7;
-    store.settings().UsbAutoKaijyoFlg = 7;
-    store.settings().TitleMode = 7;
+    // Values that differ from the defaults: a page that wrote without being shown would lose them.
+    store.settings().offerTextProgramForUnknownTypes = false;
+    store.settings().releaseRemovableFolders = true;
+    store.settings().showAllExtensions = true;
     setWorkingFolder(QStringLiteral("1"), path(QStringLiteral("work")));
     const SettingsRecord before = store.settings();
 
     ASSERT_EQ(runSheet(SettingsDialog::FolderPage, [](SettingsDialog*) {}), 0);
-    EXPECT_EQ(store.settings().ExtNonAplFlg, 7);
-    EXPECT_EQ(store.settings().TitleMode, 7);
-    EXPECT_EQ(store.settings().UsbAutoKaijyoFlg, 0) << "the page shown writes its box";
-    EXPECT_EQ(store.common2().AngoTempFolder, path(QStringLiteral("work")));
+    EXPECT_FALSE(store.settings().offerTextProgramForUnknownTypes);
+    EXPECT_TRUE(store.settings().showAllExtensions);
+    EXPECT_TRUE(store.settings().releaseRemovableFolders) << "the page shown writes its box as shown";
+    EXPECT_EQ(store.workingFolderChoice().folder, path(QStringLiteral("work")));
     EXPECT_FALSE(outcome.workingFolderChanged);
 
     store.settings() = before;
@@ -264,8 +266,8 @@ TEST_F(SettingsSheetTest, PagesNeverShownAndCancelChangeNothing)
                   false),
               Result::Cancelled);
     EXPECT_EQ(store.settings(), before);
-    EXPECT_EQ(store.common2().AngoTempFolderFlg, QStringLiteral("1"));
-    EXPECT_EQ(store.common2().AngoTempFolder, path(QStringLiteral("work")));
+    EXPECT_EQ(store.workingFolderChoice().chosenFlag, QStringLiteral("1"));
+    EXPECT_EQ(store.workingFolderChoice().folder, path(QStringLiteral("work")));
     EXPECT_FALSE(outcome.accepted);
     EXPECT_EQ(ReadTestFile(SettingsFilePath(store.dataFolder())), fileBefore);
 }
@@ -305,7 +307,7 @@ TEST_F(SettingsSheetTest, WorkingFolderInUseCannotBeLeft)
             << c.name;
         EXPECT_EQ(messages.shown().first().style, MessageStyle::warning());
         EXPECT_FALSE(outcome.workingFolderChanged) << c.name;
-        EXPECT_EQ(store.common2().AngoTempFolder, c.current) << c.name;
+        EXPECT_EQ(store.workingFolderChoice().folder, c.current) << c.name;
         QDir(c.current).removeRecursively();
     }
 }
@@ -345,8 +347,8 @@ TEST_F(SettingsSheetTest, ChosenWorkingFolderIsCheckedAndSavedAtOnce)
     EXPECT_TRUE(messages.texts().at(1).startsWith(MsgA(330)));
     EXPECT_TRUE(outcome.workingFolderChanged);
     const WorkingFolderChoice saved = savedWorkingFolder();
-    EXPECT_EQ(saved.AngoTempFolderFlg, QStringLiteral("1"));
-    EXPECT_EQ(saved.AngoTempFolder, chosen);
+    EXPECT_EQ(saved.chosenFlag, QStringLiteral("1"));
+    EXPECT_EQ(saved.folder, chosen);
     EXPECT_EQ(store.workingFolder(), chosen);
 
     // Back to the default location: flag "0" and the default path, saved as well.
@@ -355,8 +357,8 @@ TEST_F(SettingsSheetTest, ChosenWorkingFolderIsCheckedAndSavedAtOnce)
         runSheet(SettingsDialog::WorkingFolderPage,
                  [](SettingsDialog* sheet) { control<QRadioButton>(sheet, "defaultLocation")->click(); }),
         0);
-    EXPECT_EQ(savedWorkingFolder().AngoTempFolderFlg, QStringLiteral("0"));
-    EXPECT_EQ(store.common2().AngoTempFolder, DefaultWorkingFolder());
+    EXPECT_EQ(savedWorkingFolder().chosenFlag, QStringLiteral("0"));
+    EXPECT_EQ(store.workingFolderChoice().folder, DefaultWorkingFolder());
 }
 
 // Under English every page of the sheet reads English, the texts Qt draws included; the list of

@@ -139,7 +139,7 @@ TEST_F(TakeOutDialogTest, DragOffersMoveOnlyWhereTheItemsMayLeave)
     {
         TakeOutDialog::Type type;
         int readOnly;
-        int ddMoveFlag;
+        bool moveOnDrop;
         Qt::MouseButton button;
         Qt::DropActions expected;
     };
@@ -160,7 +160,7 @@ TEST_F(TakeOutDialogTest, DragOffersMoveOnlyWhereTheItemsMayLeave)
         TakeOutDialog d;
         fill(d, c.type);
         d.readOnly = c.readOnly;
-        d.outsideDDMoveFlg = c.ddMoveFlag;
+        d.moveOnDrop = c.moveOnDrop;
         EXPECT_EQ(d.allowedActions(c.button), c.expected) << "type " << int(c.type) << " button " << c.button;
     }
 

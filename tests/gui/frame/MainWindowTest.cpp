@@ -404,8 +404,8 @@ TEST_F(MainWindowTest, SplitterWidthsSurviveARestart)
     }
     MainWindow again(dataFolder());
     ASSERT_TRUE(again.isCreated());
-    EXPECT_EQ(again.settings().SizeTvWidth, 180);
-    EXPECT_EQ(again.settings().SizeLv2Width, 32);
+    EXPECT_EQ(again.settings().treePaneWidth, 180);
+    EXPECT_EQ(again.settings().decryptedPaneWidth, 32);
 }
 
 // Drops from outside onto the tree: a single folder on empty space is offered for registration

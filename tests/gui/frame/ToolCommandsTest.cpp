@@ -12,7 +12,7 @@
 #include "gui/dialogs/DialogTestSupport.h"
 #include "gui/frame/WindowFixture.h"
 #include "operations/check/FolderCheckRun.h"
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "store/metadata/FolderMetadata.h"
 #include "support/TestContainers.h"
 #include "util/ResultCodes.h"
@@ -230,10 +230,10 @@ TEST_F(ToolCommandsTest, ChangePasswordsKeptInTheListAreOfferedWhenTakingFilesOu
 {
     const QString admin = QStringLiteral("Admin-Pass1");
     {
-        CommonData1 common(frame->store().engine(), frame->store().dataFolder());
+        TakeOutPasswords common(frame->store().engine(), frame->store().dataFolder());
         int match = 0;
-        ASSERT_EQ(common.LoadCommon1(admin, 1, &match), 0);
-        ASSERT_EQ(common.SaveCommon1(admin), 0);
+        ASSERT_EQ(common.load(admin, 1, &match), 0);
+        ASSERT_EQ(common.save(admin), 0);
     }
     ChangePasswordListDialog list(frame.get());
     list.store = &frame->store();
@@ -264,10 +264,10 @@ TEST_F(ToolCommandsTest, ChangePasswordsKeptInTheListAreOfferedWhenTakingFilesOu
     list.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(list.result(), QDialog::Accepted);
 
-    CommonData1 saved(frame->store().engine(), frame->store().dataFolder());
+    TakeOutPasswords saved(frame->store().engine(), frame->store().dataFolder());
     int match = 0;
-    ASSERT_EQ(saved.LoadCommon1(admin, 1, &match), 0);
-    EXPECT_EQ(saved.GetChangePasswords(),
+    ASSERT_EQ(saved.load(admin, 1, &match), 0);
+    EXPECT_EQ(saved.changePasswords(),
               (QList<ChangePassword>{
                   {QStringLiteral("取引先B"), QStringLiteral("Change-pw1!"), QStringLiteral("新社名")},
                   {QStringLiteral("家族"), QStringLiteral("Family-pw2!"), QString()}}));

@@ -240,7 +240,7 @@ TEST_F(ContentsListTest, FilesPastedOrDroppedFromAFileManagerAreEncryptedIn)
 TEST_F(ContentsListTest, RowsDraggedOutDecryptedAreDecryptedOnlyWhenTheTargetAsks)
 {
     registerFolder();
-    frame->settings().DandDDecryFlg = 1;
+    frame->settings().dragOutDecrypted = 1;
     const QString takeOutArea = frame->store().folders().StoreFolderOf(folder, 0) + QStringLiteral("/To");
     auto selectReport = [&] {
         list->clearSelection();

@@ -76,16 +76,16 @@ TEST_F(DecryptedListTest, OpenedFileIsListedTurnsBlueWhenSavedAndIsWrittenBackWh
     const QString container = registerMemo();
 
     // The toggle of watching, twice, restores the setting.
-    const int watching = frame.settings().ExecProcEndWaitFlg;
+    const int watching = frame.settings().watchOpenedPrograms;
     frame.runCommand(Command::ToggleWatch);
     frame.runCommand(Command::ToggleWatch);
-    EXPECT_EQ(frame.settings().ExecProcEndWaitFlg, watching);
+    EXPECT_EQ(frame.settings().watchOpenedPrograms, watching);
 
     ContentsView* list = frame.contents();
     list->selectAll();
     prompts.scriptNotices({true});
     ASSERT_EQ(frame.runCommand(ListCommand::Open), 0) << shownTexts();
-    EXPECT_EQ(frame.settings().ProcEndMsgFlg, 0) << "the open notice is not shown again";
+    EXPECT_EQ(frame.settings().noticeProgramEnded, 0) << "the open notice is not shown again";
     DecryptedFilesModel* rows = frame.decryptedFiles()->decryptedModel();
     ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; }));
     EXPECT_EQ(rows->text(0, DecryptedFilesModel::Title), QStringLiteral("memo"));

@@ -192,7 +192,7 @@ TEST_F(EncryptFilesInTest, RefusalsEndTheOperationAndKeepWhatWasBroughtIn)
 
 TEST_F(EncryptFilesInTest, IdenticalFilesAreSkippedAndCountedWhenTheSettingSaysSo)
 {
-    store.settings().OutsideReWriteSkipFlg = 1;
+    store.settings().skipIdenticalOnEncryptIn = 1;
     const QString file = outside(QStringLiteral("same.txt"), "unchanged");
     ASSERT_EQ(encryptIn.Run(EncryptFilesIn::Copy, root, {file}), 0);
     const QStringList before = QDir(root).entryList(QDir::Files);

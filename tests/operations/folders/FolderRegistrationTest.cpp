@@ -353,7 +353,7 @@ TEST_F(FolderRegistrationTest, StrongFormatChosenForAFolderIsKeptCheckedAndWritt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString empty = folder(QStringLiteral("f%1").arg(++n));
-        store.settings().NewFolderFormat2Flg = c.setting;
+        store.settings().newFoldersInStrongFormat = c.setting;
         prompts.scriptStrongFormat(c.choice);
         prompts.scriptNewPasswords({{QStringLiteral("New-pass12"), QString()}});
         FolderRegistration::Outcome outcome;

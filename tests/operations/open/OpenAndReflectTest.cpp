@@ -201,7 +201,7 @@ TEST_F(OpenAndReflectTest, ProgramThatHandsTheFileToARunningInstanceIsFoundByIts
 
 TEST_F(OpenAndReflectTest, CopyHeldOpenIsNotWrittenBack)
 {
-    store.settings().ExecProcEndWaitFlg = 0; // nothing watched: the user reflects by hand
+    store.settings().watchOpenedPrograms = 0; // nothing watched: the user reflects by hand
     openWith("hold");
     EXPECT_EQ(monitor.watchedCount(), 0);
     ASSERT_TRUE(waitFor([this] { return Platform::instance().IsOpenByOtherProcess(copy); }));

@@ -6,8 +6,8 @@
 #include "store/working/WorkingAreaNames.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/FileChanges.h"
-#include "util/ShellOperations.h"
 #include "util/MessageText.h"
+#include "util/ShellOperations.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -24,7 +24,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/写真")));
         encrypt(root + QStringLiteral("/写真"), QStringLiteral("a.jpg"));
         ASSERT_EQ(store.metadata().SyncFolderMetadata(root, root), 0);
-        takeOut.reflect = [this](const QStringList& copies) { return ReflectCopies(store).ReflectSelected(copies); };
+        takeOut.reflect = [this](const QStringList& copies) {
+            return ReflectCopies(store).ReflectSelected(copies);
+        };
         ASSERT_TRUE(QDir().mkpath(outside()));
     }
 
@@ -51,13 +53,15 @@ protected:
 
     bool takeOutAreaIsPlaceholder()
     {
-        const QFileInfo area(store.folders().StoreFolderOf(root, 0) + QLatin1Char('/') + WorkingArea::TakeOut);
+        const QFileInfo area(store.folders().StoreFolderOf(root, 0) + QLatin1Char('/') +
+                             WorkingArea::TakeOut);
         return area.isFile() && area.size() == 0;
     }
 
     QByteArray decrypt(const QString& container, const QString& slot)
     {
-        const QString target = path(QStringLiteral("check/") + QFileInfo(container).fileName() + QStringLiteral(".plain"));
+        const QString target =
+            path(QStringLiteral("check/") + QFileInfo(container).fileName() + QStringLiteral(".plain"));
         QDir().mkpath(path(QStringLiteral("check")));
         if (crypt.DecryptToFile(container, target, slot) != 0) {
             return QByteArray("(not decryptable)");
@@ -78,7 +82,8 @@ TEST_F(TakeOutTest, DecryptedTakeOutWithMoveRemovesTheOriginalsAndCopyKeepsThem)
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         handOut(move);
-        ASSERT_EQ(takeOut.Run(TakeOut::Decrypted, {report, root + QStringLiteral("/写真")}), 0) << shownMessages();
+        ASSERT_EQ(takeOut.Run(TakeOut::Decrypted, {report, root + QStringLiteral("/写真")}), 0)
+            << shownMessages();
         EXPECT_EQ(seen.kinds, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
         EXPECT_EQ(ReadTestFile(outside() + QStringLiteral("/report.txt")), QByteArray("secret contents"));
         EXPECT_EQ(ReadTestFile(outside() + QStringLiteral("/写真/a.jpg")), QByteArray("secret contents"));
@@ -93,28 +98,28 @@ TEST_F(TakeOutTest, DecryptedTakeOutWithMoveRemovesTheOriginalsAndCopyKeepsThem)
 
 TEST_F(TakeOutTest, EncryptedTakeOutsAreNamedAsTheSettingSaysAndReadWithTheirPassword)
 {
-    store.settings().AngoOutNameMode = 0;
+    store.settings().encryptedTakeOutName = EncryptedTakeOutName::OriginalName;
     handOut(false);
     ASSERT_EQ(takeOut.Run(TakeOut::Encrypted, {report}), 0) << shownMessages();
     EXPECT_EQ(decrypt(outside() + QStringLiteral("/report.txt.kbxf"), root), QByteArray("secret contents"));
     EXPECT_TRUE(QFileInfo::exists(report)) << "an encrypted take-out never removes the original";
 
-    store.settings().AngoOutNameMode = 1;
+    store.settings().encryptedTakeOutName = EncryptedTakeOutName::StoredName;
     QDir(outside()).removeRecursively();
     QDir().mkpath(outside());
     ASSERT_EQ(takeOut.Run(TakeOut::Encrypted, {report}), 0) << shownMessages();
     EXPECT_TRUE(QFileInfo::exists(outside() + QLatin1Char('/') + QFileInfo(report).fileName()));
 
     // Under a new password: the folder's key no longer opens it, the new one does.
-    store.settings().AngoOutNameMode = 0;
+    store.settings().encryptedTakeOutName = EncryptedTakeOutName::OriginalName;
     QDir(outside()).removeRecursively();
     QDir().mkpath(outside());
     prompts.scriptTakeOutPasswords({{QStringLiteral("Colleague-9"), QStringLiteral("いつもの")}});
     ASSERT_EQ(takeOut.Run(TakeOut::NewPassword, {report}), 0) << shownMessages();
     const QString handed = outside() + QStringLiteral("/report.txt.kbxf");
     EXPECT_EQ(decrypt(handed, root), QByteArray("(not decryptable)"));
-    ASSERT_EQ(engine.SetKeySlot(CryptEngine::PasswordToBytes(QStringLiteral("Colleague-9")), QStringLiteral("/colleague"),
-                                QString()),
+    ASSERT_EQ(engine.SetKeySlot(CryptEngine::PasswordToBytes(QStringLiteral("Colleague-9")),
+                                QStringLiteral("/colleague"), QString()),
               0);
     messages.clear();
     EXPECT_EQ(decrypt(handed, QStringLiteral("/colleague")), QByteArray("secret contents"));
@@ -124,10 +129,10 @@ TEST_F(TakeOutTest, EncryptedTakeOutsAreNamedAsTheSettingSaysAndReadWithTheirPas
 TEST_F(TakeOutTest, ReadOnlyContainersStayReadOnlyOutsideOnlyWhenTheSettingSaysSo)
 {
     ASSERT_EQ(SetAttributeBits(report, FileAttribute::ReadOnly, false), 0);
-    store.settings().AngoOutNameMode = 1;
+    store.settings().encryptedTakeOutName = EncryptedTakeOutName::StoredName;
     for (const int keep : {1, 0}) {
         SCOPED_TRACE(keep);
-        store.settings().OutReadOnlyFlg = keep;
+        store.settings().keepTakenOutReadOnly = keep;
         QDir(outside()).removeRecursively();
         QDir().mkpath(outside());
         handOut(false);

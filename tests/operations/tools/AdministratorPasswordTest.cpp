@@ -1,7 +1,7 @@
 #include "operations/tools/AdministratorPassword.h"
 
 #include "operations/OperationsFixture.h"
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 #include "util/ResultCodes.h"
 
 #include <optional>
@@ -32,11 +32,11 @@ protected:
     Reloaded reload(const QString& password, int mode = 1)
     {
         Reloaded data;
-        CommonData1 common(engine, store.dataFolder());
-        data.result = common.LoadCommon1(password, mode, &data.match);
-        data.strong = common.StrongFormat();
-        data.hint = common.AdministratorHint();
-        data.list = common.GetChangePasswords();
+        TakeOutPasswords common(engine, store.dataFolder());
+        data.result = common.load(password, mode, &data.match);
+        data.strong = common.strongFormat();
+        data.hint = common.administratorHint();
+        data.list = common.changePasswords();
         return data;
     }
 
@@ -51,13 +51,12 @@ protected:
     void editListTo(const QList<ChangePassword>& entries)
     {
         prompts.setChangePasswordEditor([this, entries](const QString& adminPassword) {
-            CommonData1 common(engine, store.dataFolder());
+            TakeOutPasswords common(engine, store.dataFolder());
             int match = 0;
-            if (common.LoadCommon1(adminPassword, 1, &match) != 0 ||
-                common.SetChangePasswords(entries) != 0) {
+            if (common.load(adminPassword, 1, &match) != 0 || common.setChangePasswords(entries) != 0) {
                 return Result::Failed;
             }
-            return common.SaveCommon1(adminPassword);
+            return common.save(adminPassword);
         });
     }
 
@@ -200,7 +199,7 @@ TEST_F(AdministratorPasswordTest, RegistrationWritesTheChosenFormat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(commonFile());
-        store.settings().NewFolderFormat2Flg = c.setting;
+        store.settings().newFoldersInStrongFormat = c.setting;
         prompts.scriptStrongFormat(c.choice);
         registerAdministrator();
         EXPECT_EQ(prompts.offeredStrongFormat().constLast(), (QPair<bool, bool>{true, c.setting == 1}));
@@ -235,7 +234,7 @@ TEST_F(AdministratorPasswordTest, ChangeOffersTheRecordsFormatAndKeepsTheList)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(commonFile());
-        store.settings().NewFolderFormat2Flg = 0;
+        store.settings().newFoldersInStrongFormat = 0;
         prompts.scriptStrongFormat(c.from);
         registerAdministrator();
         editListTo(list);

@@ -1,6 +1,6 @@
 #include "store/StoreTestFixture.h"
-#include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDirIterator>
@@ -226,7 +226,7 @@ TEST_F(DamagedDataFileTest, DamagedWorkingFolderDataIsSetAsideAndTheDefaultTaken
         std::function<void()> damage;
         QString folder;
     } cases[] = {
-        {"garbage", [&] { writeFile(file, garbage(4 * CommonData2::RecordSize, 4)); },
+        {"garbage", [&] { writeFile(file, garbage(4 * WorkingFolderChoiceFile::RecordSize, 4)); },
          QStringLiteral("/default")},
         {"cut", [&] { writeFile(file, readFile(file).left(1000)); }, QStringLiteral("/default")},
         {"a folder in its place",
@@ -238,7 +238,7 @@ TEST_F(DamagedDataFileTest, DamagedWorkingFolderDataIsSetAsideAndTheDefaultTaken
         {"one garbage record after the sound ones",
          [&] {
              QByteArray plain = plainFile(file);
-             writePlainFile(file, plain + garbage(CommonData2::RecordSize, 5));
+             writePlainFile(file, plain + garbage(WorkingFolderChoiceFile::RecordSize, 5));
          },
          chosen},
     };
@@ -247,17 +247,17 @@ TEST_F(DamagedDataFileTest, DamagedWorkingFolderDataIsSetAsideAndTheDefaultTaken
         QDir(dataFolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dataFolder()));
         {
-            CommonData2 data(engine, dataFolder(), QStringLiteral("/default"));
-            ASSERT_EQ(data.LoadCommon2(), 0);
-            data.AngoTempFolderFlg = QStringLiteral("1");
-            data.AngoTempFolder = chosen;
-            ASSERT_EQ(data.SaveCommon2(), 0);
+            WorkingFolderChoiceFile data(engine, dataFolder(), QStringLiteral("/default"));
+            ASSERT_EQ(data.load(), 0);
+            data.chosenFlag = QStringLiteral("1");
+            data.folder = chosen;
+            ASSERT_EQ(data.save(), 0);
         }
         c.damage();
         messages.clear();
-        CommonData2 data(engine, dataFolder(), QStringLiteral("/default"));
-        ASSERT_EQ(data.LoadCommon2(), 0);
-        EXPECT_EQ(data.AngoTempFolder, c.folder);
+        WorkingFolderChoiceFile data(engine, dataFolder(), QStringLiteral("/default"));
+        ASSERT_EQ(data.load(), 0);
+        EXPECT_EQ(data.folder, c.folder);
         ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join('|').toStdString();
         EXPECT_TRUE(messages.texts().first().contains(file));
         EXPECT_EQ(
@@ -267,9 +267,9 @@ TEST_F(DamagedDataFileTest, DamagedWorkingFolderDataIsSetAsideAndTheDefaultTaken
             1);
 
         messages.clear();
-        CommonData2 again(engine, dataFolder(), QStringLiteral("/default"));
-        ASSERT_EQ(again.LoadCommon2(), 0);
-        EXPECT_EQ(again.AngoTempFolder, c.folder);
+        WorkingFolderChoiceFile again(engine, dataFolder(), QStringLiteral("/default"));
+        ASSERT_EQ(again.load(), 0);
+        EXPECT_EQ(again.folder, c.folder);
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     }
 }

@@ -1,7 +1,7 @@
 #include "store/StoreTestFixture.h"
-#include "store/datafiles/CommonData1.h"
-#include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/datafiles/TakeOutPasswords.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "store/settings/SettingsFile.h"
 #include "support/SmallDisk.h"
 #include "util/MessageText.h"
@@ -30,7 +30,7 @@ const FileCase FileCases[] = {
     {"settings", "KBXcl.ini", 154,
      [](CryptEngine&, const QString& folder, int version) {
          SettingsRecord record;
-         record.DispMode = version;
+         record.contentsView = ContentsViewMode(version);
          if (EnsureSettingsFile(folder) != 0) {
              return -1;
          }
@@ -39,7 +39,7 @@ const FileCase FileCases[] = {
      [](CryptEngine&, const QString& folder) {
          SettingsRecord record;
          LoadSettings(record, folder);
-         return QString::number(record.DispMode);
+         return QString::number(static_cast<int>(record.contentsView));
      }},
     {"registered folders", "kbxcl_folder.dat", 554,
      [](CryptEngine& engine, const QString& folder, int version) {
@@ -62,35 +62,35 @@ const FileCase FileCases[] = {
      }},
     {"administrator data", "kbxcl_common1.dat", 563,
      [](CryptEngine& engine, const QString& folder, int version) {
-         CommonData1 data(engine, folder);
+         TakeOutPasswords data(engine, folder);
          int match = 0;
-         if (data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match) != 0) {
+         if (data.load(QStringLiteral("Admin-Pass1"), 1, &match) != 0) {
              return -1;
          }
-         data.SetChangePasswords(
+         data.setChangePasswords(
              {{QStringLiteral("n"), QStringLiteral("password-%1").arg(version), QString()}});
-         return data.SaveCommon1(QStringLiteral("Admin-Pass1"));
+         return data.save(QStringLiteral("Admin-Pass1"));
      },
      [](CryptEngine& engine, const QString& folder) {
-         CommonData1 data(engine, folder);
+         TakeOutPasswords data(engine, folder);
          int match = 0;
-         if (data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match) != 0 || match != 1) {
+         if (data.load(QStringLiteral("Admin-Pass1"), 1, &match) != 0 || match != 1) {
              return QStringLiteral("unreadable");
          }
-         return data.GetChangePasswords().value(0).password.right(1);
+         return data.changePasswords().value(0).password.right(1);
      }},
     {"working folder data", "kbxcl_common2.dat", 569,
      [](CryptEngine& engine, const QString& folder, int version) {
-         CommonData2 data(engine, folder, QStringLiteral("/default"));
-         if (data.LoadCommon2() != 0) {
+         WorkingFolderChoiceFile data(engine, folder, QStringLiteral("/default"));
+         if (data.load() != 0) {
              return -1;
          }
          data.Dummy2 = version;
-         return data.SaveCommon2();
+         return data.save();
      },
      [](CryptEngine& engine, const QString& folder) {
-         CommonData2 data(engine, folder, QStringLiteral("/default"));
-         return data.LoadCommon2() == 0 ? QString::number(data.Dummy2) : QStringLiteral("unreadable");
+         WorkingFolderChoiceFile data(engine, folder, QStringLiteral("/default"));
+         return data.load() == 0 ? QString::number(data.Dummy2) : QStringLiteral("unreadable");
      }},
 };
 
@@ -137,10 +137,10 @@ TEST_F(DataFileSafetyTest, FailedLoadNeverLetsASaveOverwriteTheFile)
     const QString file = dataFolder() + QStringLiteral("/kbxcl_common1.dat");
     writeFile(file, damaged);
     messages.clear();
-    CommonData1 data(engine, dataFolder());
+    TakeOutPasswords data(engine, dataFolder());
     int match = 0;
-    EXPECT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), -1);
-    EXPECT_EQ(data.SaveCommon1(QStringLiteral("Admin-Pass1")), -1);
+    EXPECT_EQ(data.load(QStringLiteral("Admin-Pass1"), 1, &match), -1);
+    EXPECT_EQ(data.save(QStringLiteral("Admin-Pass1")), -1);
     ASSERT_EQ(messages.shown().size(), 2); // the file set aside, then the refusal
     EXPECT_TRUE(messages.texts().first().contains(file));
     EXPECT_EQ(messages.texts().last(), MsgA(562));

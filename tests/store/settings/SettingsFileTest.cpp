@@ -37,17 +37,18 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheFileAndSavesEveryKeyInOrder)
 {
     const QString folder = path(QStringLiteral("config/kurasoft/KBXcl1"));
     SettingsRecord record;
-    record.DispMode = 9; // overwritten by the load
+    record.contentsView = ContentsViewMode(9); // overwritten by the load
     bool firstStart = false;
     ASSERT_EQ(LoadSettingsAtStartup(record, folder, &firstStart), 0);
     EXPECT_TRUE(firstStart);
     EXPECT_EQ(readFile(SettingsFilePath(folder)), QByteArray("\xFF\xFE", 2));
     EXPECT_EQ(record, SettingsRecord());
 
-    record.SizeMfMax = 1;
-    record.SizeTvWidth = 333;
-    record.OutsideDDMoveFlg = -4;
-    record.VL = QStringLiteral("0.9"); // always written as this version
+    record.windowMaximized = true;
+    record.treePaneWidth = 333;
+    record.moveOnEncryptedTakeOutDrop = true;
+    record.language = LanguageChoice(-4);   // a choice this version does not know is kept
+    record.version = QStringLiteral("0.9"); // always written as this version
     ASSERT_EQ(SaveSettingsAtExit(record, folder), 0);
     const QByteArray bytes = readFile(SettingsFilePath(folder));
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
@@ -57,17 +58,17 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheFileAndSavesEveryKeyInOrder)
                              "SizeMfHigh=520\r\nSizeMfWidth=775\r\nSizeTvWidth=333\r\n"
                              "SizeLv2Width=120\r\nExtNonAplFlg=1\r\nLv1WidthTi=270\r\n"
                              "Lv1WidthMs=80\r\nLv1WidthSr=130\r\nLv1WidthMt=140\r\n"
-                             "Lv1WidthAt=140\r\nDispLanguage=0\r\n"
+                             "Lv1WidthAt=140\r\nDispLanguage=-4\r\n"
                              "[Action]\r\nAngoOutNameMode=0\r\nReturnAngoMsgFlg=1\r\n"
                              "ExecProcEndWaitFlg=1\r\nReadOnlyMsgDispFlg=1\r\n"
                              "UsbAutoKaijyoFlg=0\r\nProcEndMsgFlg=1\r\nOutReadOnlyFlg=1\r\n"
-                             "DandDDecryFlg=1\r\nOutsideReWriteSkipFlg=0\r\nOutsideDDMoveFlg=-4\r\n"
+                             "DandDDecryFlg=1\r\nOutsideReWriteSkipFlg=0\r\nOutsideDDMoveFlg=1\r\n"
                              "NewFolderFormat2Flg=0\r\n"));
 
     SettingsRecord next;
     ASSERT_EQ(LoadSettingsAtStartup(next, folder, &firstStart), 0);
     EXPECT_FALSE(firstStart);
-    record.VL = SettingsVersion;
+    record.version = SettingsVersion;
     EXPECT_EQ(next, record); // started maximised, with the changed widths
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -119,7 +120,7 @@ TEST_F(SettingsFileTest, NewerVersionStopsStartUp)
         const QByteArray before = readFile(iniPath());
         SettingsRecord record;
         EXPECT_EQ(LoadSettingsAtStartup(record, dataFolder()), c.refused ? -1 : 0) << c.version;
-        EXPECT_EQ(record.DispMode, 2);
+        EXPECT_EQ(record.contentsView, ContentsViewMode::Details);
         if (c.refused) {
             EXPECT_EQ(messages.texts(), QStringList{MsgA(592) + dataFolder()}) << c.version;
             EXPECT_EQ(messages.shown().value(0).style.icon, MsgIcon::Error);
@@ -138,14 +139,14 @@ TEST_F(SettingsFileTest, HandEditedFileReadsAsWrittenAndKeepsForeignLines)
                             "[Other]\r\nX=y\r\n"));
     SettingsRecord record;
     ASSERT_EQ(LoadSettings(record, dataFolder()), 0);
-    EXPECT_EQ(record.SizeMfWidth, 0);
-    EXPECT_EQ(record.SizeMfHigh, -20);
-    EXPECT_EQ(record.DispMode, 0);
-    EXPECT_EQ(record.TitleMode, 0);
-    EXPECT_EQ(record.ExtNonAplFlg, 1);
-    EXPECT_EQ(record.VL, QStringLiteral("1.72"));
+    EXPECT_EQ(record.windowWidth, 0);
+    EXPECT_EQ(record.windowHeight, -20);
+    EXPECT_EQ(record.contentsView, ContentsViewMode::LargeIcons);
+    EXPECT_FALSE(record.showAllExtensions);
+    EXPECT_TRUE(record.offerTextProgramForUnknownTypes);
+    EXPECT_EQ(record.version, QStringLiteral("1.72"));
 
-    record.DispMode = 2;
+    record.contentsView = ContentsViewMode::Details;
     ASSERT_TRUE(SaveSettings(record, dataFolder()));
     const QString text = utf16Text(readFile(iniPath()));
     EXPECT_TRUE(
@@ -178,7 +179,7 @@ TEST_F(SettingsFileTest, SaveKilledAtAnyMomentLeavesAWholeFile)
     QByteArray versions[2];
     for (int version = 0; version < 2; ++version) {
         SettingsRecord record;
-        record.DispMode = version;
+        record.contentsView = ContentsViewMode(version);
         ASSERT_EQ(SaveSettingsAtExit(record, dataFolder()), 0);
         versions[version] = readFile(SettingsFilePath(dataFolder()));
     }
@@ -192,7 +193,7 @@ TEST_F(SettingsFileTest, SaveKilledAtAnyMomentLeavesAWholeFile)
             // Saves the two versions in turn until it is killed.
             for (int round = 0;; ++round) {
                 SettingsRecord record;
-                record.DispMode = round % 2;
+                record.contentsView = ContentsViewMode(round % 2);
                 SaveSettingsAtExit(record, dataFolder());
             }
         }

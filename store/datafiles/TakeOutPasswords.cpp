@@ -1,4 +1,4 @@
-#include "store/datafiles/CommonData1.h"
+#include "store/datafiles/TakeOutPasswords.h"
 
 #include "engine/CryptEngine.h"
 #include "store/datafiles/CheckBlock.h"
@@ -17,21 +17,20 @@
 #include <QDir>
 
 namespace {
-
-constexpr int AdminCheckText = 34; // catalogue B
-constexpr int ListKeyText = 35;    // catalogue B
 constexpr qsizetype ListKeyHalf = 16;
 
-constexpr DataFileMessages Common1Messages = {558, 559, 560, 563};
+constexpr DataFileMessages TakeOutPasswordsMessages = {
+    Msg::AdministratorDataNotCreated, Msg::AdministratorDataSizeUnreadable, Msg::AdministratorDataNotRead,
+    Msg::AdministratorDataNotSaved};
 
-using Layout = CommonData1::Layout;
+using Layout = TakeOutPasswords::Layout;
 
 const QString AdminTag = QStringLiteral("001             ");
 const QString EntryTag = QStringLiteral("002             ");
 
 QByteArray taggedRecord(const QString& tag)
 {
-    QByteArray record(CommonData1::RecordSize, 0);
+    QByteArray record(TakeOutPasswords::RecordSize, 0);
     RecordField::PutText(record, Layout::Tag, Layout::TagChars, tag);
     return record;
 }
@@ -45,23 +44,23 @@ void wipe(ChangePassword& entry)
 
 } // namespace
 
-CommonData1::CommonData1(CryptEngine& engine, const QString& dataFolder)
+TakeOutPasswords::TakeOutPasswords(CryptEngine& engine, const QString& dataFolder)
     : m_engine(engine), m_dataFolder(dataFolder)
 {
     clear();
 }
 
-CommonData1::~CommonData1()
+TakeOutPasswords::~TakeOutPasswords()
 {
     clear();
 }
 
-QString CommonData1::FilePath() const
+QString TakeOutPasswords::filePath() const
 {
     return m_dataFolder + QStringLiteral("/kbxcl_common1.dat");
 }
 
-void CommonData1::clear()
+void TakeOutPasswords::clear()
 {
     m_checkBlock = QByteArray(CheckBlock::Size, 0);
     m_adminHint.clear();
@@ -72,19 +71,20 @@ void CommonData1::clear()
     m_strong = false;
 }
 
-// 16 bytes of the administrator block as it reads under the right password (the text of B-34),
-// then the first 16 bytes of B-35 in UTF-16LE. It does not depend on the password given, so
-// the list reads the same without the administrator password, as the take-out dialog and the
-// new-password check read it.
-QByteArray CommonData1::listKey() const
+// 16 bytes of the administrator block as it reads under the right password (the text of
+// FixedText::AdministratorCheckBlock), then the first 16 bytes of FixedText::ChangeListKey in UTF-16LE. It
+// does not depend on the password given, so the list reads the same without the administrator password, as
+// the take-out dialog and the new-password check read it.
+QByteArray TakeOutPasswords::listKey() const
 {
-    QByteArray adminBlock = CheckBlock::PlainBlock(MsgB(AdminCheckText));
-    QByteArray key = adminBlock.left(ListKeyHalf) + RecordField::Utf16Prefix(MsgB(ListKeyText), ListKeyHalf);
+    QByteArray adminBlock = CheckBlock::PlainBlock(MsgB(FixedText::AdministratorCheckBlock));
+    QByteArray key =
+        adminBlock.left(ListKeyHalf) + RecordField::Utf16Prefix(MsgB(FixedText::ChangeListKey), ListKeyHalf);
     SecureWipe(adminBlock);
     return key;
 }
 
-int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
+int TakeOutPasswords::load(const QString& adminPassword, int mode, int* match)
 {
     m_loaded = false;
     clear();
@@ -97,14 +97,14 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
         const QString tag = RecordField::GetText(record, Layout::Tag, Layout::TagChars);
         return tag == AdminTag || tag == EntryTag;
     };
-    if (ReadRecordFile(m_engine, FilePath(), RecordSize, MaxRecords, Common1Messages.createFailed, plausible,
-                       &plain, &problem) != 0) {
+    if (ReadRecordFile(m_engine, filePath(), RecordSize, MaxRecords, TakeOutPasswordsMessages.createFailed,
+                       plausible, &plain, &problem) != 0) {
         return Result::Failed;
     }
     if (!problem.isEmpty()) {
         SecureWipe(plain);
         SetDamagedFileAside(
-            FilePath(), problem,
+            filePath(), problem,
             Tr("The administrator password and the list of take-out passwords are gone for now. Set the "
                "administrator password again and save the take-out passwords again.",
                "管理者パスワードと受け渡し用パスワードの一覧は、今はありません。"
@@ -149,7 +149,7 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
                         StrongFolderCheck::Matches(record, Layout::StrongCheck, bytes, nullptr, &notDerived);
                     SecureWipe(bytes);
                     if (notDerived) {
-                        ShowMessage(MsgA(410), MessageStyle::error());
+                        ShowMessage(MsgA(Msg::KeyNotDerived), MessageStyle::error());
                         rc = -1;
                         break;
                     }
@@ -159,12 +159,14 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
                     rc = -1;
                     break;
                 }
-                matched = adminBlock == CheckBlock::PlainBlock(MsgB(AdminCheckText));
+                matched = adminBlock == CheckBlock::PlainBlock(MsgB(FixedText::AdministratorCheckBlock));
             }
             if (matched) {
                 *match = 1;
             } else if (mode == 1) {
-                ShowMessage(MsgA(561) + m_adminHint + Tr("'.", " 」です。"), MessageStyle::error());
+                ShowMessage(MsgA(Msg::AdministratorPasswordWrongHintBefore) + m_adminHint +
+                                Tr("'.", " 」です。"),
+                            MessageStyle::error());
                 rc = -1;
                 break;
             }
@@ -209,10 +211,10 @@ int CommonData1::LoadCommon1(const QString& adminPassword, int mode, int* match)
     return 0;
 }
 
-int CommonData1::SaveCommon1(const QString& adminPassword)
+int TakeOutPasswords::save(const QString& adminPassword)
 {
     if (!m_loaded) {
-        ShowMessage(MsgA(562), MessageStyle::error());
+        ShowMessage(MsgA(Msg::AdministratorDataNotLoaded), MessageStyle::error());
         return Result::Failed;
     }
     QByteArray plain = taggedRecord(AdminTag);
@@ -221,7 +223,7 @@ int CommonData1::SaveCommon1(const QString& adminPassword)
         QByteArray bytes = CryptEngine::PasswordToBytes(adminPassword);
         if (bytes.size() > CryptEngine::MaxPasswordBytes) {
             SecureWipe(bytes);
-            ShowMessage(MsgA(409), MessageStyle::warning());
+            ShowMessage(MsgA(Msg::PasswordTooLong), MessageStyle::warning());
             return Result::Failed;
         }
         // The window's events go on while the key is derived: the record is built aside.
@@ -229,12 +231,13 @@ int CommonData1::SaveCommon1(const QString& adminPassword)
                                                 CheckBlock::Size, bytes, StrongKey::NewParams());
         SecureWipe(bytes);
         if (!put) {
-            ShowMessage(MsgA(410), MessageStyle::error());
+            ShowMessage(MsgA(Msg::KeyNotDerived), MessageStyle::error());
             return Result::Failed;
         }
     } else {
         QByteArray block;
-        if (CheckBlock::Make(m_engine, adminPassword, MsgB(AdminCheckText), &block) != 0) {
+        if (CheckBlock::Make(m_engine, adminPassword, MsgB(FixedText::AdministratorCheckBlock), &block) !=
+            0) {
             return Result::Failed;
         }
         plain.replace(Layout::CheckBlock, CheckBlock::Size, block);
@@ -264,30 +267,31 @@ int CommonData1::SaveCommon1(const QString& adminPassword)
             SecureWipe(record);
         }
     }
-    if (SaveDataFile(m_engine, FilePath(), Common1Messages, plain) != 0) {
+    if (SaveDataFile(m_engine, filePath(), TakeOutPasswordsMessages, plain) != 0) {
         return Result::Failed;
     }
     m_checkBlock = block;
     return 0;
 }
 
-int CommonData1::Common1Exists() const
+bool TakeOutPasswords::exists() const
 {
-    return FileExists(FilePath());
+    return FileExists(filePath()) == 0;
 }
 
-int CommonData1::DeleteCommon1()
+int TakeOutPasswords::remove()
 {
     QString error;
-    if (RemoveFile(FilePath(), &error) != 0) {
-        ShowMessage(MsgA(564) + error + QStringLiteral("\n\n") + QDir::toNativeSeparators(FilePath()),
+    if (RemoveFile(filePath(), &error) != 0) {
+        ShowMessage(MsgA(Msg::AdministratorDataNotDeleted) + error + QStringLiteral("\n\n") +
+                        QDir::toNativeSeparators(filePath()),
                     MessageStyle::error());
         return Result::Failed;
     }
     return 0;
 }
 
-int CommonData1::SetChangePasswords(const QList<ChangePassword>& list)
+int TakeOutPasswords::setChangePasswords(const QList<ChangePassword>& list)
 {
     if (list.size() > MaxChangePasswords) {
         return Result::Failed;

@@ -1,4 +1,4 @@
-#include "store/datafiles/CommonData2.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 
 #include "store/datafiles/DamagedDataFile.h"
 #include "store/datafiles/EncipheredDataFile.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr DataFileMessages Common2Messages = {565, 566, 567, 569};
+constexpr DataFileMessages WorkingFolderChoiceMessages = {
+    Msg::WorkingFolderDataNotCreated, Msg::WorkingFolderDataSizeUnreadable, Msg::WorkingFolderDataNotRead,
+    Msg::WorkingFolderDataNotSaved};
 
 const QString FlagKey = QStringLiteral("AngoTempFolderFlg");
 const QString FolderKey = QStringLiteral("AngoTempFolder");
@@ -22,29 +24,31 @@ const QString Dummy2Key = QStringLiteral("Dummy2");
 
 QByteArray keyRecord(const QString& key, const QString& value)
 {
-    QByteArray record(CommonData2::RecordSize, 0);
-    RecordField::PutText(record, 0, CommonData2::KeyChars, key);
-    RecordField::PutText(record, CommonData2::ValueOffset, CommonData2::ValueChars, value);
+    QByteArray record(WorkingFolderChoiceFile::RecordSize, 0);
+    RecordField::PutText(record, 0, WorkingFolderChoiceFile::KeyChars, key);
+    RecordField::PutText(record, WorkingFolderChoiceFile::ValueOffset, WorkingFolderChoiceFile::ValueChars,
+                         value);
     return record;
 }
 
 } // namespace
 
-CommonData2::CommonData2(CryptEngine& engine, const QString& dataFolder, const QString& defaultWorkingFolder)
+WorkingFolderChoiceFile::WorkingFolderChoiceFile(CryptEngine& engine, const QString& dataFolder,
+                                                 const QString& defaultWorkingFolder)
     : m_engine(engine), m_dataFolder(dataFolder), m_defaultWorkingFolder(defaultWorkingFolder)
 {
 }
 
-QString CommonData2::FilePath() const
+QString WorkingFolderChoiceFile::filePath() const
 {
     return m_dataFolder + QStringLiteral("/kbxcl_common2.dat");
 }
 
-int CommonData2::LoadCommon2()
+int WorkingFolderChoiceFile::load()
 {
     m_loaded = false;
-    AngoTempFolderFlg = QStringLiteral("0");
-    AngoTempFolder.clear();
+    chosenFlag = QStringLiteral("0");
+    folder.clear();
     Dummy1 = QStringLiteral("dummy");
     Dummy2 = 1;
 
@@ -54,17 +58,17 @@ int CommonData2::LoadCommon2()
         return isPlausible(RecordField::GetText(record, 0, KeyChars),
                            RecordField::GetText(record, ValueOffset, ValueChars));
     };
-    if (ReadRecordFile(m_engine, FilePath(), RecordSize, MaxRecords, Common2Messages.createFailed, plausible,
-                       &plain, &problem) != 0) {
+    if (ReadRecordFile(m_engine, filePath(), RecordSize, MaxRecords, WorkingFolderChoiceMessages.createFailed,
+                       plausible, &plain, &problem) != 0) {
         return Result::Failed;
     }
     for (qsizetype at = 0; at + RecordSize <= plain.size(); at += RecordSize) {
         const QString key = RecordField::GetText(plain, at, KeyChars);
         const QString value = RecordField::GetText(plain, at + ValueOffset, ValueChars);
         if (key == FlagKey) {
-            AngoTempFolderFlg = value;
+            chosenFlag = value;
         } else if (key == FolderKey) {
-            AngoTempFolder = value;
+            folder = value;
         } else if (key == Dummy1Key) {
             Dummy1 = value;
         } else if (key == Dummy2Key) {
@@ -72,31 +76,31 @@ int CommonData2::LoadCommon2()
         }
     }
     if (!problem.isEmpty()) {
-        if (AngoTempFolder.isEmpty()) {
-            AngoTempFolderFlg = QStringLiteral("0");
+        if (folder.isEmpty()) {
+            chosenFlag = QStringLiteral("0");
         }
         const QString outcome =
-            AngoTempFolderFlg == QLatin1String("0")
+            chosenFlag == QLatin1String("0")
                 ? Tr("Kurabox starts with the working folder in its default place. If you used another "
                      "place, choose it again in the working folder settings.",
                      "作業用フォルダーは既定の場所で起動します。別の場所を使っていた場合は、"
                      "環境設定の「作業用フォルダー設定」でもう一度選んでください。")
                 : Tr("Kurabox starts with the settings it could read.", "読み取れた設定で起動します。");
-        if (SetDamagedFileAside(FilePath(), problem, outcome) != 0) {
+        if (SetDamagedFileAside(filePath(), problem, outcome) != 0) {
             return Result::Failed;
         }
     }
     m_loaded = true;
-    if (AngoTempFolderFlg == QLatin1String("0")) {
-        AngoTempFolder = m_defaultWorkingFolder;
+    if (chosenFlag == QLatin1String("0")) {
+        folder = m_defaultWorkingFolder;
     }
     if (!problem.isEmpty()) {
-        SaveCommon2();
+        save();
     }
     return 0;
 }
 
-bool CommonData2::isPlausible(const QString& key, const QString& value)
+bool WorkingFolderChoiceFile::isPlausible(const QString& key, const QString& value)
 {
     const auto clean = [](const QString& text) {
         return text.isValidUtf16() &&
@@ -114,13 +118,13 @@ bool CommonData2::isPlausible(const QString& key, const QString& value)
     return true;
 }
 
-int CommonData2::SaveCommon2()
+int WorkingFolderChoiceFile::save()
 {
     if (!m_loaded) {
-        ShowMessage(MsgA(568), MessageStyle::error());
+        ShowMessage(MsgA(Msg::WorkingFolderDataNotLoaded), MessageStyle::error());
         return Result::Failed;
     }
-    QByteArray plain = keyRecord(FlagKey, AngoTempFolderFlg) + keyRecord(FolderKey, AngoTempFolder) +
+    QByteArray plain = keyRecord(FlagKey, chosenFlag) + keyRecord(FolderKey, folder) +
                        keyRecord(Dummy1Key, Dummy1) + keyRecord(Dummy2Key, QString::number(Dummy2));
-    return SaveDataFile(m_engine, FilePath(), Common2Messages, plain);
+    return SaveDataFile(m_engine, filePath(), WorkingFolderChoiceMessages, plain);
 }

@@ -1,8 +1,8 @@
 #include "store/StoreTestFixture.h"
 #include "store/datafiles/CheckBlock.h"
-#include "store/datafiles/CommonData1.h"
-#include "store/datafiles/CommonData2.h"
 #include "store/datafiles/RecordFields.h"
+#include "store/datafiles/TakeOutPasswords.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "util/FileQueries.h"
 #include "util/MessageText.h"
 
@@ -13,9 +13,9 @@
 
 namespace {
 
-using Layout1 = CommonData1::Layout;
+using Layout1 = TakeOutPasswords::Layout;
 
-class CommonDataTest : public StoreTest
+class PasswordAndWorkingFolderFilesTest : public StoreTest
 {
 protected:
     QString common1Path() const { return dataFolder() + QStringLiteral("/kbxcl_common1.dat"); }
@@ -31,15 +31,15 @@ protected:
     // record in the compatible or the strong format.
     void saveCommon1(bool strong = false)
     {
-        CommonData1 data(engine, dataFolder());
+        TakeOutPasswords data(engine, dataFolder());
         int match = -1;
-        ASSERT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), 0);
+        ASSERT_EQ(data.load(QStringLiteral("Admin-Pass1"), 1, &match), 0);
         EXPECT_EQ(match, 0); // no administrator password yet
-        EXPECT_FALSE(data.StrongFormat());
-        data.SetAdministratorHint(QStringLiteral("猫の名前"));
-        ASSERT_EQ(data.SetChangePasswords(list), 0);
-        data.SetStrongFormat(strong);
-        ASSERT_EQ(data.SaveCommon1(QStringLiteral("Admin-Pass1")), 0);
+        EXPECT_FALSE(data.strongFormat());
+        data.setAdministratorHint(QStringLiteral("猫の名前"));
+        ASSERT_EQ(data.setChangePasswords(list), 0);
+        data.setStrongFormat(strong);
+        ASSERT_EQ(data.save(QStringLiteral("Admin-Pass1")), 0);
     }
 
     // Whether the compatible check of the password opens the administrator's check block.
@@ -54,9 +54,9 @@ protected:
     // The match of a mode-0 load, -1 when the load fails.
     int matchOf(const QString& password)
     {
-        CommonData1 data(engine, dataFolder());
+        TakeOutPasswords data(engine, dataFolder());
         int match = -1;
-        return data.LoadCommon1(password, 0, &match) == 0 ? match : -1;
+        return data.load(password, 0, &match) == 0 ? match : -1;
     }
 };
 
@@ -69,108 +69,108 @@ constexpr qsizetype StrongValue = Layout1::StrongCheck + 38;
 
 } // namespace
 
-TEST_F(CommonDataTest, AdministratorPasswordAndChangePasswordsRoundTrip)
+TEST_F(PasswordAndWorkingFolderFilesTest, AdministratorPasswordAndChangePasswordsRoundTrip)
 {
     saveCommon1();
 
     const QByteArray plain = plainFile(common1Path());
-    ASSERT_EQ(plain.size(), 3 * CommonData1::RecordSize);
+    ASSERT_EQ(plain.size(), 3 * TakeOutPasswords::RecordSize);
     EXPECT_EQ(RecordField::GetText(plain, 0, Layout1::TagChars), QStringLiteral("001             "));
     EXPECT_EQ(RecordField::GetText(plain, Layout1::AdminHint, Layout1::TextChars),
               QStringLiteral("猫の名前"));
-    const QByteArray entry = plain.mid(CommonData1::RecordSize, CommonData1::RecordSize);
+    const QByteArray entry = plain.mid(TakeOutPasswords::RecordSize, TakeOutPasswords::RecordSize);
     EXPECT_EQ(RecordField::GetText(entry, 0, Layout1::TagChars), QStringLiteral("002             "));
     EXPECT_EQ(RecordField::GetText(entry, Layout1::Name, Layout1::TextChars),
               QStringLiteral("経理") + QString(46, QLatin1Char(' ')));
     EXPECT_FALSE(entry.mid(Layout1::Password, Layout1::PasswordBytes).contains(QByteArray("K\0e\0i", 5)));
     EXPECT_EQ(entry.mid(Layout1::Hint + Layout1::TextChars * 2), QByteArray(736, 0));
 
-    CommonData1 loaded(engine, dataFolder());
+    TakeOutPasswords loaded(engine, dataFolder());
     int match = -1;
-    ASSERT_EQ(loaded.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), 0);
+    ASSERT_EQ(loaded.load(QStringLiteral("Admin-Pass1"), 1, &match), 0);
     EXPECT_EQ(match, 1);
     EXPECT_TRUE(loaded.isLoaded());
-    EXPECT_EQ(loaded.GetChangePasswords(), list);
-    EXPECT_EQ(loaded.AdministratorHint(), QStringLiteral("猫の名前"));
+    EXPECT_EQ(loaded.changePasswords(), list);
+    EXPECT_EQ(loaded.administratorHint(), QStringLiteral("猫の名前"));
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 
     // A new administrator password re-enciphers the list, which still reads back.
-    ASSERT_EQ(loaded.SaveCommon1(QStringLiteral("New-Admin-2")), 0);
-    CommonData1 again(engine, dataFolder());
-    ASSERT_EQ(again.LoadCommon1(QStringLiteral("New-Admin-2"), 1, &match), 0);
+    ASSERT_EQ(loaded.save(QStringLiteral("New-Admin-2")), 0);
+    TakeOutPasswords again(engine, dataFolder());
+    ASSERT_EQ(again.load(QStringLiteral("New-Admin-2"), 1, &match), 0);
     EXPECT_EQ(match, 1);
-    EXPECT_EQ(again.GetChangePasswords(), list);
+    EXPECT_EQ(again.changePasswords(), list);
 }
 
-TEST_F(CommonDataTest, WrongAdministratorPasswordShowsTheHintAndLoadsNothing)
+TEST_F(PasswordAndWorkingFolderFilesTest, WrongAdministratorPasswordShowsTheHintAndLoadsNothing)
 {
     saveCommon1();
     const QByteArray before = readFile(common1Path());
 
-    CommonData1 data(engine, dataFolder());
+    TakeOutPasswords data(engine, dataFolder());
     int match = -1;
-    EXPECT_EQ(data.LoadCommon1(QStringLiteral("wrong-pass"), 1, &match), -1);
+    EXPECT_EQ(data.load(QStringLiteral("wrong-pass"), 1, &match), -1);
     EXPECT_EQ(match, 0);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(561) + QStringLiteral("猫の名前 」です。")});
     EXPECT_EQ(messages.shown().first().style.icon, MsgIcon::Error);
     EXPECT_FALSE(data.isLoaded());
-    EXPECT_TRUE(data.GetChangePasswords().isEmpty());
+    EXPECT_TRUE(data.changePasswords().isEmpty());
 
     // A check in mode 0 only reports the match; the object stays unsaveable either way.
     messages.clear();
-    EXPECT_EQ(data.LoadCommon1(QStringLiteral("wrong-pass"), 0, &match), 0);
+    EXPECT_EQ(data.load(QStringLiteral("wrong-pass"), 0, &match), 0);
     EXPECT_EQ(match, 0);
     // The change passwords read the same without the administrator password (the take-out
     // dialog offers them so).
-    EXPECT_EQ(data.GetChangePasswords(), list);
-    EXPECT_EQ(data.LoadCommon1(QString(), 0, &match), 0);
-    EXPECT_EQ(data.GetChangePasswords(), list);
-    EXPECT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 0, &match), 0);
+    EXPECT_EQ(data.changePasswords(), list);
+    EXPECT_EQ(data.load(QString(), 0, &match), 0);
+    EXPECT_EQ(data.changePasswords(), list);
+    EXPECT_EQ(data.load(QStringLiteral("Admin-Pass1"), 0, &match), 0);
     EXPECT_EQ(match, 1);
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(data.SaveCommon1(QStringLiteral("wrong-pass")), -1);
+    EXPECT_EQ(data.save(QStringLiteral("wrong-pass")), -1);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(562)});
     EXPECT_EQ(readFile(common1Path()), before);
 }
 
 // Either format checks the administrator password and keeps the list; a strong record leaves
 // nothing a compatible check could test a guess against, and a save keeps the record's format.
-TEST_F(CommonDataTest, AdministratorRecordIsCheckedInTheFormatItHolds)
+TEST_F(PasswordAndWorkingFolderFilesTest, AdministratorRecordIsCheckedInTheFormatItHolds)
 {
     for (const bool strong : {false, true}) {
         SCOPED_TRACE(strong ? "strong" : "compatible");
         QFile::remove(common1Path());
         saveCommon1(strong);
 
-        const QByteArray admin = plainFile(common1Path()).left(CommonData1::RecordSize);
+        const QByteArray admin = plainFile(common1Path()).left(TakeOutPasswords::RecordSize);
         EXPECT_EQ(admin.mid(Layout1::StrongCheck, 4), strong ? QByteArray("KBX2") : QByteArray(4, 0));
-        EXPECT_EQ(admin.mid(Layout1::StrongCheck + 54), QByteArray(CommonData1::RecordSize - 438, 0));
+        EXPECT_EQ(admin.mid(Layout1::StrongCheck + 54), QByteArray(TakeOutPasswords::RecordSize - 438, 0));
         EXPECT_EQ(RecordField::GetText(admin, Layout1::AdminHint, Layout1::TextChars),
                   QStringLiteral("猫の名前"));
         EXPECT_EQ(compatibleCheckOpens(admin, QStringLiteral("Admin-Pass1")), !strong);
 
-        CommonData1 data(engine, dataFolder());
+        TakeOutPasswords data(engine, dataFolder());
         int match = -1;
-        ASSERT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), 0);
+        ASSERT_EQ(data.load(QStringLiteral("Admin-Pass1"), 1, &match), 0);
         EXPECT_EQ(match, 1);
-        EXPECT_EQ(data.StrongFormat(), strong);
-        EXPECT_EQ(data.GetChangePasswords(), list);
+        EXPECT_EQ(data.strongFormat(), strong);
+        EXPECT_EQ(data.changePasswords(), list);
         EXPECT_EQ(matchOf(QStringLiteral("Admin-Pass2")), 0);
         EXPECT_EQ(matchOf(QString()), 0);
         EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 
         // A wrong password in mode 1 shows the hint and loads nothing, in either format.
-        CommonData1 refused(engine, dataFolder());
-        EXPECT_EQ(refused.LoadCommon1(QStringLiteral("Admin-Pass2"), 1, &match), -1);
+        TakeOutPasswords refused(engine, dataFolder());
+        EXPECT_EQ(refused.load(QStringLiteral("Admin-Pass2"), 1, &match), -1);
         EXPECT_EQ(messages.texts(), QStringList{MsgA(561) + QStringLiteral("猫の名前 」です。")});
         messages.clear();
 
         // A new password is written in the format the record had, the list with it.
-        ASSERT_EQ(data.SaveCommon1(QStringLiteral("New-Admin-2")), 0);
-        CommonData1 again(engine, dataFolder());
-        ASSERT_EQ(again.LoadCommon1(QStringLiteral("New-Admin-2"), 1, &match), 0);
-        EXPECT_EQ(again.StrongFormat(), strong);
-        EXPECT_EQ(again.GetChangePasswords(), list);
+        ASSERT_EQ(data.save(QStringLiteral("New-Admin-2")), 0);
+        TakeOutPasswords again(engine, dataFolder());
+        ASSERT_EQ(again.load(QStringLiteral("New-Admin-2"), 1, &match), 0);
+        EXPECT_EQ(again.strongFormat(), strong);
+        EXPECT_EQ(again.changePasswords(), list);
         EXPECT_EQ(matchOf(QStringLiteral("Admin-Pass1")), 0);
         EXPECT_EQ(compatibleCheckOpens(plainFile(common1Path()), QStringLiteral("New-Admin-2")), !strong);
 
@@ -184,7 +184,7 @@ TEST_F(CommonDataTest, AdministratorRecordIsCheckedInTheFormatItHolds)
 // A record that carries the strong tag is checked by its strong check alone: whatever is
 // damaged behind the tag, and a tag that is gone, never let a password in, and the file and the
 // list stay as they were.
-TEST_F(CommonDataTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
+TEST_F(PasswordAndWorkingFolderFilesTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
 {
     saveCommon1(true);
     const QByteArray good = plainFile(common1Path());
@@ -218,12 +218,12 @@ TEST_F(CommonDataTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
         const QByteArray before = readFile(common1Path());
         messages.clear();
 
-        CommonData1 data(engine, dataFolder());
+        TakeOutPasswords data(engine, dataFolder());
         int match = -1;
-        ASSERT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 0, &match), 0);
+        ASSERT_EQ(data.load(QStringLiteral("Admin-Pass1"), 0, &match), 0);
         EXPECT_EQ(match, 0);
-        EXPECT_EQ(data.GetChangePasswords(), list);
-        EXPECT_EQ(data.LoadCommon1(QStringLiteral("Admin-Pass1"), 1, &match), -1);
+        EXPECT_EQ(data.changePasswords(), list);
+        EXPECT_EQ(data.load(QStringLiteral("Admin-Pass1"), 1, &match), -1);
         EXPECT_EQ(match, 0);
         EXPECT_FALSE(data.isLoaded());
         ASSERT_EQ(messages.texts().size(), 1);
@@ -244,78 +244,79 @@ TEST_F(CommonDataTest, DamagedStrongCheckNeverMatchesAndLosesNothing)
     writePlainFile(common1Path(), dear);
     QElapsedTimer timer;
     timer.start();
-    CommonData1 reader(engine, dataFolder());
+    TakeOutPasswords reader(engine, dataFolder());
     int match = -1;
-    ASSERT_EQ(reader.LoadCommon1(QString(), 0, &match), 0);
+    ASSERT_EQ(reader.load(QString(), 0, &match), 0);
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(match, 0);
-    EXPECT_EQ(reader.GetChangePasswords(), list);
+    EXPECT_EQ(reader.changePasswords(), list);
 }
 
-TEST_F(CommonDataTest, Common1FileCanBeDeleted)
+TEST_F(PasswordAndWorkingFolderFilesTest, Common1FileCanBeDeleted)
 {
-    CommonData1 data(engine, dataFolder());
-    EXPECT_EQ(data.Common1Exists(), -1);
+    TakeOutPasswords data(engine, dataFolder());
+    EXPECT_FALSE(data.exists());
     saveCommon1();
-    EXPECT_EQ(data.Common1Exists(), 0);
-    EXPECT_EQ(data.DeleteCommon1(), 0);
-    EXPECT_EQ(data.Common1Exists(), -1);
-    EXPECT_EQ(data.DeleteCommon1(), -1);
+    EXPECT_TRUE(data.exists());
+    EXPECT_EQ(data.remove(), 0);
+    EXPECT_FALSE(data.exists());
+    EXPECT_EQ(data.remove(), -1);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.texts().first().startsWith(MsgA(564)));
     EXPECT_TRUE(messages.texts().first().endsWith(QStringLiteral("\n\n") + common1Path()));
 }
 
-TEST_F(CommonDataTest, WorkingFolderChoiceRoundTrips)
+TEST_F(PasswordAndWorkingFolderFilesTest, WorkingFolderChoiceRoundTrips)
 {
-    CommonData2 data(engine, dataFolder(), defaultWorkingFolder());
-    ASSERT_EQ(data.LoadCommon2(), 0);
+    WorkingFolderChoiceFile data(engine, dataFolder(), defaultWorkingFolder());
+    ASSERT_EQ(data.load(), 0);
     EXPECT_EQ(FileExists(common2Path()), 0);
-    EXPECT_EQ(data.AngoTempFolderFlg, QStringLiteral("0"));
-    EXPECT_EQ(data.AngoTempFolder, defaultWorkingFolder());
+    EXPECT_EQ(data.chosenFlag, QStringLiteral("0"));
+    EXPECT_EQ(data.folder, defaultWorkingFolder());
     EXPECT_EQ(data.Dummy1, QStringLiteral("dummy"));
     EXPECT_EQ(data.Dummy2, 1);
 
-    data.AngoTempFolderFlg = QStringLiteral("1");
-    data.AngoTempFolder = path(QStringLiteral("mine/作業"));
+    data.chosenFlag = QStringLiteral("1");
+    data.folder = path(QStringLiteral("mine/作業"));
     data.Dummy2 = 7;
-    ASSERT_EQ(data.SaveCommon2(), 0);
+    ASSERT_EQ(data.save(), 0);
 
     const QByteArray plain = plainFile(common2Path());
-    ASSERT_EQ(plain.size(), 4 * CommonData2::RecordSize);
+    ASSERT_EQ(plain.size(), 4 * WorkingFolderChoiceFile::RecordSize);
     const char* keys[] = {"AngoTempFolderFlg", "AngoTempFolder", "Dummy1", "Dummy2"};
-    const QString values[] = {QStringLiteral("1"), data.AngoTempFolder, QStringLiteral("dummy"),
-                              QStringLiteral("7")};
+    const QString values[] = {QStringLiteral("1"), data.folder, QStringLiteral("dummy"), QStringLiteral("7")};
     for (int i = 0; i < 4; ++i) {
-        const qsizetype at = i * CommonData2::RecordSize;
-        EXPECT_EQ(RecordField::GetText(plain, at, CommonData2::KeyChars), QLatin1String(keys[i]));
-        EXPECT_EQ(RecordField::GetText(plain, at + CommonData2::ValueOffset, CommonData2::ValueChars),
+        const qsizetype at = i * WorkingFolderChoiceFile::RecordSize;
+        EXPECT_EQ(RecordField::GetText(plain, at, WorkingFolderChoiceFile::KeyChars), QLatin1String(keys[i]));
+        EXPECT_EQ(RecordField::GetText(plain, at + WorkingFolderChoiceFile::ValueOffset,
+                                       WorkingFolderChoiceFile::ValueChars),
                   values[i]);
     }
 
-    CommonData2 loaded(engine, dataFolder(), defaultWorkingFolder());
-    ASSERT_EQ(loaded.LoadCommon2(), 0);
-    EXPECT_EQ(loaded.AngoTempFolderFlg, QStringLiteral("1"));
-    EXPECT_EQ(loaded.AngoTempFolder, path(QStringLiteral("mine/作業")));
+    WorkingFolderChoiceFile loaded(engine, dataFolder(), defaultWorkingFolder());
+    ASSERT_EQ(loaded.load(), 0);
+    EXPECT_EQ(loaded.chosenFlag, QStringLiteral("1"));
+    EXPECT_EQ(loaded.folder, path(QStringLiteral("mine/作業")));
     EXPECT_EQ(loaded.Dummy2, 7);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 // With the flag "0" the stored folder gives way to the default; unknown keys are skipped.
-TEST_F(CommonDataTest, DefaultFlagTakesTheDefaultWorkingFolder)
+TEST_F(PasswordAndWorkingFolderFilesTest, DefaultFlagTakesTheDefaultWorkingFolder)
 {
     QByteArray plain;
     for (const auto& [key, value] : {std::pair{"Other", "x"}, std::pair{"AngoTempFolder", "/old/place"},
                                      std::pair{"AngoTempFolderFlg", "0"}, std::pair{"Dummy2", "abc"}}) {
-        QByteArray record(CommonData2::RecordSize, 0);
-        RecordField::PutText(record, 0, CommonData2::KeyChars, QLatin1String(key));
-        RecordField::PutText(record, CommonData2::ValueOffset, CommonData2::ValueChars, QLatin1String(value));
+        QByteArray record(WorkingFolderChoiceFile::RecordSize, 0);
+        RecordField::PutText(record, 0, WorkingFolderChoiceFile::KeyChars, QLatin1String(key));
+        RecordField::PutText(record, WorkingFolderChoiceFile::ValueOffset,
+                             WorkingFolderChoiceFile::ValueChars, QLatin1String(value));
         plain += record;
     }
     writePlainFile(common2Path(), plain);
-    CommonData2 data(engine, dataFolder(), defaultWorkingFolder());
-    ASSERT_EQ(data.LoadCommon2(), 0);
-    EXPECT_EQ(data.AngoTempFolder, defaultWorkingFolder());
+    WorkingFolderChoiceFile data(engine, dataFolder(), defaultWorkingFolder());
+    ASSERT_EQ(data.load(), 0);
+    EXPECT_EQ(data.folder, defaultWorkingFolder());
     EXPECT_EQ(data.Dummy1, QStringLiteral("dummy"));
     EXPECT_EQ(data.Dummy2, 0);
 }

@@ -1,0 +1,167 @@
+// Build-time tool: the header of names the code calls the catalogue messages by.
+//
+//   kura_message_names NAMES CATALOGUE_A CATALOGUE_A_ENGLISH CATALOGUE_B OUTPUT
+//
+// NAMES holds one `KbxMSGa0001 MoveItemToTrashQuestion` line for every entry of both catalogues
+// (`#` starts a comment line). The header gets `enum class Msg` for catalogue A, each name with
+// its number and its English text as a comment, and `enum class FixedText` for catalogue B. An
+// entry without a name, a name without an entry, a name given twice or one that is no C++
+// identifier stops the build. The tool needs nothing of the program, so that the lowest layer,
+// which includes the header, can be built after it.
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "message names: %s\n", qPrintable(text));
+    return 1;
+}
+
+bool readLines(const QString& path, QStringList* lines, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    *lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return true;
+}
+
+// The entries of a catalogue source: key -> text (for the comment, shortened to one line).
+bool readCatalogue(const QString& path, QMap<QString, QString>* entries, QString* error)
+{
+    QStringList lines;
+    if (!readLines(path, &lines, error)) {
+        return false;
+    }
+    static const QRegularExpression entry(QStringLiteral("^(KbxMSG[ab]\\d{4}) \"([^\"]*)\"$"));
+    for (const QString& raw : std::as_const(lines)) {
+        const QRegularExpressionMatch match = entry.match(raw.trimmed());
+        if (match.hasMatch()) {
+            entries->insert(match.captured(1), match.captured(2));
+        }
+    }
+    return true;
+}
+
+QString commentText(QString text)
+{
+    text.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+    text = text.simplified();
+    if (text.size() > 90) {
+        text = text.left(87) + QStringLiteral("...");
+    }
+    // Nothing in a comment may end it or continue it on the next line.
+    text.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    if (text.endsWith(QLatin1Char('\\'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 6) {
+        return fail(QStringLiteral("usage: NAMES CATALOGUE_A CATALOGUE_A_ENGLISH CATALOGUE_B OUTPUT"));
+    }
+    const QString namesPath = QString::fromLocal8Bit(argv[1]);
+    QString error;
+    QMap<QString, QString> textsA;
+    QMap<QString, QString> englishA;
+    QMap<QString, QString> textsB;
+    if (!readCatalogue(QString::fromLocal8Bit(argv[2]), &textsA, &error) ||
+        !readCatalogue(QString::fromLocal8Bit(argv[3]), &englishA, &error) ||
+        !readCatalogue(QString::fromLocal8Bit(argv[4]), &textsB, &error)) {
+        return fail(error);
+    }
+    QStringList lines;
+    if (!readLines(namesPath, &lines, &error)) {
+        return fail(error);
+    }
+    static const QRegularExpression line(QStringLiteral("^(KbxMSG([ab])(\\d{4})) ([A-Z][A-Za-z0-9]*)$"));
+    QMap<int, QString> namesA;
+    QMap<int, QString> namesB;
+    QSet<QString> seen;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString text = lines.at(i).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const QRegularExpressionMatch match = line.match(text);
+        const QString where = QStringLiteral("%1:%2: ").arg(namesPath).arg(i + 1);
+        if (!match.hasMatch()) {
+            return fail(where + QStringLiteral("not a key and a name: ") + text);
+        }
+        const QString key = match.captured(1);
+        const bool isA = match.captured(2) == QLatin1String("a");
+        const QString name = match.captured(4);
+        if (!(isA ? textsA : textsB).contains(key)) {
+            return fail(where + key + QStringLiteral(" is in no catalogue"));
+        }
+        if (seen.contains(name)) {
+            return fail(where + QStringLiteral("the name %1 is given twice").arg(name));
+        }
+        seen.insert(name);
+        QMap<int, QString>& names = isA ? namesA : namesB;
+        if (names.contains(match.captured(3).toInt())) {
+            return fail(where + key + QStringLiteral(" is named twice"));
+        }
+        names.insert(match.captured(3).toInt(), name);
+    }
+    for (const auto* catalogue : {&textsA, &textsB}) {
+        for (const QString& key : catalogue->keys()) {
+            const bool isA = key.startsWith(QLatin1String("KbxMSGa"));
+            if (!(isA ? namesA : namesB).contains(key.mid(7).toInt())) {
+                return fail(namesPath + QStringLiteral(": no name for ") + key);
+            }
+        }
+    }
+
+    QString out;
+    out +=
+        QStringLiteral("#pragma once\n\n"
+                       "// Generated by kura_message_names from res/message_names.txt and the message\n"
+                       "// catalogues; edit those, not this file.\n\n"
+                       "// The messages of catalogue A by what they say (MsgA); the number is the entry's.\n"
+                       "enum class Msg : int\n{\n");
+    for (auto it = namesA.cbegin(); it != namesA.cend(); ++it) {
+        const QString key = QStringLiteral("KbxMSGa%1").arg(it.key(), 4, 10, QLatin1Char('0'));
+        out += QStringLiteral("    %1 = %2, // %3\n")
+                   .arg(it.value())
+                   .arg(it.key())
+                   .arg(commentText(englishA.value(key)));
+    }
+    out += QStringLiteral(
+        "};\n\n// The fixed texts of catalogue B (MsgB): keys, signatures and markers of the formats.\n"
+        "enum class FixedText : int\n{\n");
+    for (auto it = namesB.cbegin(); it != namesB.cend(); ++it) {
+        out += QStringLiteral("    %1 = %2,\n").arg(it.value()).arg(it.key());
+    }
+    out += QStringLiteral("};\n");
+
+    // An unchanged header is not written again, so that nothing is rebuilt for nothing.
+    const QString outputPath = QString::fromLocal8Bit(argv[5]);
+    QFile existing(outputPath);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == out.toUtf8()) {
+        return 0;
+    }
+    existing.close();
+    QSaveFile output(outputPath);
+    if (!output.open(QIODevice::WriteOnly) || output.write(out.toUtf8()) < 0 || !output.commit()) {
+        return fail(outputPath + QStringLiteral(": ") + output.errorString());
+    }
+    return 0;
+}
