@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int ModeWithoutNewFolder = 2;
-
 // The folder chooser keeps the folders it visited (the places of encrypted folders among them) in
 // Qt's own settings file. Qt rewrites that file keeping the mode it finds, so it is made the
 // user's alone before a chooser can write it, whatever the umask.
@@ -84,7 +82,7 @@ void ShowInstruction(QFileDialog& dialog, const QString& instruction)
 } // namespace
 
 int DialogPromptService::BrowseForFolder(const QString& title, const QString& path, const QString& caption,
-                                         const QString& okText, int mode, QString* chosen)
+                                         const QString& okText, bool offerNewFolder, QString* chosen)
 {
     keepChooserStatePrivate();
     QFileDialog dialog(m_owner, caption.isEmpty() ? title : caption);
@@ -92,7 +90,7 @@ int DialogPromptService::BrowseForFolder(const QString& title, const QString& pa
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     // A read-only chooser cannot make new folders.
-    dialog.setOption(QFileDialog::ReadOnly, mode == ModeWithoutNewFolder);
+    dialog.setOption(QFileDialog::ReadOnly, !offerNewFolder);
     if (!okText.isEmpty()) {
         dialog.setLabelText(QFileDialog::Accept, okText);
     }
@@ -156,13 +154,13 @@ int DialogPromptService::AskPassword(const PasswordQuestion& question, QString* 
     PasswordEntryDialog dialog(m_owner);
     switch (question.kind) {
     case PasswordQuestion::FolderLogin:
-        dialog.mode = 3;
+        dialog.kind = PasswordEntryDialog::Kind::Folder;
         break;
     case PasswordQuestion::Administrator:
-        dialog.mode = 4;
+        dialog.kind = PasswordEntryDialog::Kind::Administrator;
         break;
     default:
-        dialog.mode = 5;
+        dialog.kind = PasswordEntryDialog::Kind::File;
         break;
     }
     dialog.subject = question.folder;
@@ -179,7 +177,7 @@ int DialogPromptService::AskNewPassword(const NewPasswordQuestion& question, QSt
                                         bool* strongFormat)
 {
     NewPasswordDialog dialog(m_owner);
-    dialog.mode = question.kind;
+    dialog.kind = question.kind;
     dialog.folderPath = question.folder;
     dialog.initialHint = question.initialHint;
     dialog.hintLocked = question.hintLocked;
@@ -283,7 +281,7 @@ int DialogPromptService::AskTakeOutPassword(bool forMail, QString* password, QSt
                                             bool* originalNames)
 {
     TakeOutPasswordDialog dialog(m_owner);
-    dialog.mode = forMail ? 5 : 3;
+    dialog.forMail = forMail;
     dialog.store = m_store;
     dialog.originalNames = *originalNames;
     if (dialog.exec() != QDialog::Accepted) {

@@ -13,7 +13,7 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     int BrowseForFolder(const QString& title, const QString& path, const QString& caption,
-                        const QString& okText, int mode, QString* chosen) override;
+                        const QString& okText, bool offerNewFolder, QString* chosen) override;
     // ReplaceFileDialog for files, ReplaceFolderDialog for folders.
     OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) override;
     // OptOutNoticeDialog with the information icon.

@@ -140,11 +140,11 @@ void MainWindow::connectPanes()
     m_decrypted->attach(m_store);
     m_contents->attach(m_store);
     m_tree->attach(m_store, m_contents);
-    auto available = [this](int id) { return m_router.isRouted(id); };
+    auto available = [this](Command id) { return m_router.isRouted(id); };
     m_decrypted->commandAvailable = available;
     m_contents->commandAvailable = available;
     m_tree->availableCommand = available;
-    auto run = [this](int id) {
+    auto run = [this](Command id) {
         if (m_router.isRouted(id)) {
             runCommand(id);
         }
@@ -164,10 +164,10 @@ void MainWindow::connectPanes()
     // Delete acts on the pane that has the focus.
     m_router.route(Command::Delete, [this] {
         if (m_paneFocus->is(m_tree)) {
-            return m_router.run(FolderTreeView::DeleteFolder);
+            return m_router.run(Command::TreeDelete);
         }
-        if (m_paneFocus->is(m_contents) && m_router.isRouted(ListCommand::Delete)) {
-            return m_router.run(ListCommand::Delete);
+        if (m_paneFocus->is(m_contents) && m_router.isRouted(Command::ListDelete)) {
+            return m_router.run(Command::ListDelete);
         }
         return Result::Failed;
     });
@@ -312,7 +312,7 @@ void MainWindow::updateCommandStates()
     }
 }
 
-int MainWindow::runCommand(int id)
+int MainWindow::runCommand(Command id)
 {
     const int result = m_router.run(id);
     updateCommandStates();

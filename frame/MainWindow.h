@@ -48,7 +48,7 @@ public:
     FolderTreeView* tree() const { return m_tree; }
     ContentsView* contents() const { return m_contents; }
     DecryptedFilesView* decryptedFiles() const { return m_decrypted; }
-    QAction* action(int id) const { return m_actions.value(id); }
+    QAction* action(Command id) const { return m_actions.value(id); }
     QList<QMenu*> topMenus() const { return m_menus; }
     QLabel* statusPane(int index) const;
     StoreContext& store() { return m_store; }
@@ -59,7 +59,7 @@ public:
     CommandRouter& router() { return m_router; }
 
     // Runs a command as the menu would and gives back its result (0, -1 or an engine code).
-    int runCommand(int id);
+    int runCommand(Command id);
     // Evaluates the enable rules of every command (menus opening and the status timer do).
     void updateCommandStates();
     // The stop, close and end-of-session paths, as the window runs them.
@@ -99,7 +99,7 @@ private:
     QToolBar* m_toolbar = nullptr;
     BusyInputFilter* m_inputFilter = nullptr;
     QList<QMenu*> m_menus;
-    QHash<int, QAction*> m_actions;
+    QHash<Command, QAction*> m_actions;
     QList<QLabel*> m_panes;
 
     ContentsCommands* m_contentsCommands = nullptr;

@@ -50,14 +50,14 @@ void MainWindow::buildMenus()
     }
     for (const CommandEntry& entry : MenuCommands()) {
         QMenu* menu = m_menus.at(entry.menu);
-        if (entry.id == Command::Separator) {
+        if (entry.id == Command::None) {
             menu->addSeparator();
             continue;
         }
         const QString text = CommandMenuText(entry).section(QLatin1Char('\t'), 0, 0);
         const QString shortcut = entry.text.section(QLatin1Char('\t'), 1); // the same in every language
         QAction* action = menu->addAction(text);
-        action->setData(entry.id);
+        action->setData(CommandData(entry.id));
         if (!shortcut.isEmpty()) {
             action->setShortcut(QKeySequence(shortcut));
         }
@@ -79,8 +79,8 @@ void MainWindow::buildToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(24, 24));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (int id : ToolbarCommands()) {
-        if (id == Command::Separator) {
+    for (const Command id : ToolbarCommands()) {
+        if (id == Command::None) {
             m_toolbar->addSeparator();
             continue;
         }
@@ -88,7 +88,7 @@ void MainWindow::buildToolbar()
         if (!action) {
             // Commands without a menu item live on the toolbar alone.
             action = new QAction(ToolbarTip(id), this);
-            action->setData(id);
+            action->setData(CommandData(id));
             connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
             m_actions.insert(id, action);
         }

@@ -54,7 +54,7 @@ void drawArrow(QPainter& p, QPointF from, QPointF to, const QColor& color)
 
 } // namespace
 
-QIcon ToolbarIcon(int commandId)
+QIcon ToolbarIcon(Command commandId)
 {
     QPixmap pixmap(Size, Size);
     pixmap.fill(Qt::transparent);
@@ -68,7 +68,7 @@ QIcon ToolbarIcon(int commandId)
     case Command::Logout:
         drawLock(p, body, Blue, false);
         break;
-    case Command::ReflectAll:
+    case Command::WriteBackAll:
         drawLock(p, QRectF(20, 26, 22, 18), Blue, false);
         drawArrow(p, QPointF(4, 10), QPointF(18, 24), Gold);
         break;

@@ -16,7 +16,7 @@ PromptService::~PromptService()
     }
 }
 
-int PromptService::BrowseForFolder(const QString&, const QString&, const QString&, const QString&, int,
+int PromptService::BrowseForFolder(const QString&, const QString&, const QString&, const QString&, bool,
                                    QString*)
 {
     return Result::Failed;

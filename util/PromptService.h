@@ -44,8 +44,8 @@ struct NewPasswordQuestion
 {
     enum Kind
     {
-        FolderPassword = 3,
-        AdministratorPassword = 4,
+        FolderPassword,
+        AdministratorPassword,
     };
     Kind kind = FolderPassword;
     QString folder;      // the folder being registered
@@ -101,10 +101,11 @@ public:
     virtual ~PromptService();
 
     // A folder chooser. title is the instruction shown in it; caption and okText replace the
-    // window title and the OK button text when not empty. Mode 2 offers no way to make a new
-    // folder. The initial selection is path. 0 with the chosen folder, -1 when cancelled.
+    // window title and the OK button text when not empty; offerNewFolder lets the user make a
+    // new folder in it. The initial selection is path. 0 with the chosen folder, -1 when
+    // cancelled.
     virtual int BrowseForFolder(const QString& title, const QString& path, const QString& caption,
-                                const QString& okText, int mode, QString* chosen);
+                                const QString& okText, bool offerNewFolder, QString* chosen);
 
     // Whether an item replaces the one of the same name; OverwriteCancel ends the operation.
     virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question);

@@ -75,7 +75,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
 
 bool NewPasswordDialog::initDialog()
 {
-    if (mode == 3) {
+    if (kind == NewPasswordQuestion::FolderPassword) {
         setWindowTitle(MsgA(Msg::SetFolderPasswordTitle));
         m_explanation->setText(MsgA(Msg::SetFolderPasswordInstruction));
         m_folder->setText(folderPath);
@@ -91,7 +91,7 @@ bool NewPasswordDialog::initDialog()
     m_hint->setMaxLength(PasswordRules::MaxHintLength);
     m_hint->setText(initialHint);
     m_hint->setEnabled(!hintLocked);
-    if (mode != 3) {
+    if (kind != NewPasswordQuestion::FolderPassword) {
         m_strongFormatNote->setText(
             WindowText("パスワードの確認に使う鍵を作る計算を重くし、推測による解読を難しくします。この形式の"
                        "管理者パスワードは、この版より前のプログラムでは使えません。"));
@@ -153,10 +153,10 @@ void NewPasswordDialog::onOk()
     if (!typedHint.isEmpty() && typedHint == typed) {
         return WarnAndFocus(MsgA(Msg::HintSameAsPassword), m_hint);
     }
-    const Msg question = PasswordRules::PasswordStrength(typed) < PasswordRules::WeakBelow
-                             ? Msg::WeakPasswordQuestion
-                         : mode == 3 ? Msg::SetFolderPasswordQuestion
-                                     : Msg::SetAdministratorPasswordQuestion;
+    const Msg question =
+        PasswordRules::PasswordStrength(typed) < PasswordRules::WeakBelow ? Msg::WeakPasswordQuestion
+        : kind == NewPasswordQuestion::FolderPassword                     ? Msg::SetFolderPasswordQuestion
+                                                      : Msg::SetAdministratorPasswordQuestion;
     if (!AskYesNo(MsgA(question))) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/common/OpeningDialog.h"
+#include "util/PromptService.h"
 
 class PasswordLineEdit;
 class QCheckBox;
@@ -9,7 +10,7 @@ class QLineEdit;
 class StoreContext;
 class StrengthMeter;
 
-// Sets a new folder password (mode 3) or administrator password (mode 4): the password twice, a
+// Sets a new folder password or administrator password (kind): the password twice, a
 // hint and the strength meter. OK checks the rules and asks a last question; only a password
 // that passed everything leaves the dialog.
 class NewPasswordDialog : public OpeningDialog
@@ -17,12 +18,12 @@ class NewPasswordDialog : public OpeningDialog
 public:
     explicit NewPasswordDialog(QWidget* parent = nullptr);
 
-    int mode = 3;
-    QString folderPath;  // mode 3
+    NewPasswordQuestion::Kind kind = NewPasswordQuestion::FolderPassword;
+    QString folderPath;  // for a folder password
     QString initialHint; // prefilled
     bool hintLocked = false;
-    // The option of the strong format (of the folder's files in mode 3, of the administrator's
-    // password check in mode 4), shown when offered; after OK, the choice.
+    // The option of the strong format (of the folder's files, of the administrator's password
+    // check), shown when offered; after OK, the choice.
     bool offerStrongFormat = false;
     bool strongFormat = false;
     // The store whose change passwords a new password must not repeat; none: no such check.

@@ -56,9 +56,10 @@ PasswordEntryDialog::PasswordEntryDialog(QWidget* parent)
 bool PasswordEntryDialog::initDialog()
 {
     const auto [title, prompt] =
-        mode == 3   ? std::pair(Msg::FolderPasswordTitle, Msg::FolderPasswordPrompt)
-        : mode == 4 ? std::pair(Msg::AdministratorPasswordTitle, Msg::AdministratorPasswordPrompt)
-                    : std::pair(Msg::FilePasswordTitle, Msg::FilePasswordPrompt);
+        kind == Kind::Folder ? std::pair(Msg::FolderPasswordTitle, Msg::FolderPasswordPrompt)
+        : kind == Kind::Administrator
+            ? std::pair(Msg::AdministratorPasswordTitle, Msg::AdministratorPasswordPrompt)
+            : std::pair(Msg::FilePasswordTitle, Msg::FilePasswordPrompt);
     setWindowTitle(MsgA(title));
     m_text->setText(MsgA(prompt));
     m_subject->setText(subject);

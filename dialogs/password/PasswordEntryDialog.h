@@ -13,7 +13,14 @@ class PasswordEntryDialog : public OpeningDialog
 public:
     explicit PasswordEntryDialog(QWidget* parent = nullptr);
 
-    int mode = 3;
+    // Whose password is asked for: it decides the title and the text.
+    enum class Kind
+    {
+        Folder,
+        Administrator,
+        File,
+    };
+    Kind kind = Kind::Folder;
     QString subject; // the folder or file the password is for; shown below the text when set
 
     // After OK: the password (only when valid) and 0 valid, -1 invalid.

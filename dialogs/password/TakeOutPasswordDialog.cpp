@@ -75,8 +75,7 @@ TakeOutPasswordDialog::TakeOutPasswordDialog(QWidget* parent)
 
 bool TakeOutPasswordDialog::initDialog()
 {
-    m_instruction->setText(
-        MsgA(mode == 3 ? Msg::TakeOutPasswordInstruction : Msg::AttachPasswordInstruction));
+    m_instruction->setText(MsgA(forMail ? Msg::AttachPasswordInstruction : Msg::TakeOutPasswordInstruction));
     m_registeredHint->setMaxLength(PasswordRules::MaxHintLength);
     m_newHint->setMaxLength(PasswordRules::MaxHintLength);
     m_names->clear();

@@ -10,7 +10,7 @@ class QLineEdit;
 class QRadioButton;
 class StoreContext;
 
-// Chooses the password files are taken out under (mode 3) or attached to mail under (mode 5):
+// Chooses the password files are taken out under, or attached to mail under (forMail):
 // one of the registered change passwords, or a new one typed in clear. Also whether the files
 // taken out keep their original names.
 class TakeOutPasswordDialog : public OpeningDialog
@@ -18,10 +18,10 @@ class TakeOutPasswordDialog : public OpeningDialog
 public:
     explicit TakeOutPasswordDialog(QWidget* parent = nullptr);
 
-    int mode = 3;
+    bool forMail = false;
     StoreContext* store = nullptr;
-    // In and out: 0 when the files taken out keep their original names.
-    bool originalNames = true; // files taken out are named after their original names
+    // In and out: whether files taken out are named after their original names.
+    bool originalNames = true;
 
     // After OK.
     QString password;

@@ -305,7 +305,7 @@ void TakeOutDialog::copyTo()
 {
     QString chosen;
     if (PromptService::instance().BrowseForFolder(MsgA(Msg::TakeOutChooseCopyTarget), QString(),
-                                                  WindowText("項目のコピー"), WindowText("コピー"), 1,
+                                                  WindowText("項目のコピー"), WindowText("コピー"), true,
                                                   &chosen) != 0) {
         return;
     }
@@ -318,7 +318,7 @@ void TakeOutDialog::moveTo()
 {
     QString chosen;
     if (PromptService::instance().BrowseForFolder(MsgA(Msg::TakeOutChooseMoveTarget), QString(),
-                                                  WindowText("項目の移動"), WindowText("移動"), 1,
+                                                  WindowText("項目の移動"), WindowText("移動"), true,
                                                   &chosen) != 0) {
         return;
     }

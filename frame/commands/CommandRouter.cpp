@@ -2,12 +2,12 @@
 
 #include "util/ResultCodes.h"
 
-void CommandRouter::route(int id, Handler handler)
+void CommandRouter::route(Command id, Handler handler)
 {
     m_handlers.insert(id, std::move(handler));
 }
 
-int CommandRouter::run(int id) const
+int CommandRouter::run(Command id) const
 {
     const auto it = m_handlers.constFind(id);
     return it == m_handlers.constEnd() ? Result::Failed : it.value()();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/commands/Command.h"
+
 #include <QHash>
 
 #include <functional>
@@ -14,11 +16,11 @@ public:
     using Handler = std::function<int()>;
 
     // Makes `handler` carry out `id`; a later route for the same id replaces it.
-    void route(int id, Handler handler);
-    bool isRouted(int id) const { return m_handlers.contains(id); }
+    void route(Command id, Handler handler);
+    bool isRouted(Command id) const { return m_handlers.contains(id); }
     // Runs the command's handler and returns its result; -1 for a command nothing carries out.
-    int run(int id) const;
+    int run(Command id) const;
 
 private:
-    QHash<int, Handler> m_handlers;
+    QHash<Command, Handler> m_handlers;
 };

@@ -6,7 +6,7 @@ namespace {
 
 // The tree rule: the item concerned must exist; unregistering needs a root, deleting and the
 // inside clipboard an item below one.
-bool treeItemAllows(int id, const PaneState& state)
+bool treeItemAllows(Command id, const PaneState& state)
 {
     if (!state.treeItem) {
         return false;
@@ -21,7 +21,7 @@ bool treeItemAllows(int id, const PaneState& state)
 }
 
 // The selection rule: which commands the focused pane and its selection allow.
-bool selectionAllows(int id, const CommandEntry* entry, const PaneState& state)
+bool selectionAllows(Command id, const CommandEntry* entry, const PaneState& state)
 {
     switch (state.focus) {
     case PaneState::Contents:
@@ -42,7 +42,7 @@ bool selectionAllows(int id, const CommandEntry* entry, const PaneState& state)
 
 } // namespace
 
-bool CommandEnabled(int id, const PaneState& state)
+bool CommandEnabled(Command id, const PaneState& state)
 {
     if (id == Command::Stop) {
         return state.abortable;
@@ -66,9 +66,9 @@ bool CommandEnabled(int id, const PaneState& state)
         return !state.abortable && state.rootShown && !state.shownFolderIsRoot;
     case Command::SwitchView:
         return !state.abortable && state.rootShown;
-    case Command::ReflectAll:
+    case Command::WriteBackAll:
         return !state.abortable && state.decryptedRows > 0;
-    case Command::ReflectSelected:
+    case Command::WriteBackSelected:
         return state.focus == PaneState::Decrypted && state.decryptedSelected > 0;
     case Command::EraseSelected:
         return state.decryptedSelected > 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/commands/Command.h"
+
 // What the enable rules of the commands look at, taken from the window and its panes each time
 // the rules are evaluated. A plain value, so that the rules can be checked without a window.
 struct PaneState
@@ -29,4 +31,4 @@ struct PaneState
 // Whether the command is enabled in that state: the general rule (disabled while busy), the
 // take-out-only state, the selection rule of the focused pane and the tree rule, then each
 // command's own condition. Commands without a rule of their own are enabled.
-bool CommandEnabled(int id, const PaneState& state);
+bool CommandEnabled(Command id, const PaneState& state);

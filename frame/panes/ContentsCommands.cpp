@@ -39,18 +39,13 @@ ContentsCommands::ContentsCommands(StoreContext& store, CommandRouter& router, F
         return result;
     };
     m_contents->takeOutOnly = [this] { return m_takeOutOnly; };
-    connect(m_contents, &ContentsView::filesDropped, this,
-            [this](int command, const QString& destination, const QStringList& paths) {
-                encryptInto(command == ListCommand::DropEncryptMove ? EncryptFilesIn::Move
-                                                                    : EncryptFilesIn::Copy,
-                            destination, paths);
-            });
-    connect(m_tree, &FolderTreeView::filesDropped, this,
-            [this](int command, const QString& destination, const QStringList& paths) {
-                encryptInto(command == FolderTreeView::DropEncryptMove ? EncryptFilesIn::Move
-                                                                       : EncryptFilesIn::Copy,
-                            destination, paths);
-            });
+    const auto encryptDropped = [this](Command command, const QString& destination,
+                                       const QStringList& paths) {
+        encryptInto(command == Command::DropEncryptMove ? EncryptFilesIn::Move : EncryptFilesIn::Copy,
+                    destination, paths);
+    };
+    connect(m_contents, &ContentsView::filesDropped, this, encryptDropped);
+    connect(m_tree, &FolderTreeView::filesDropped, this, encryptDropped);
     connect(m_contents, &ContentsView::openFolderRequested, this,
             [this](const QString& path) { m_tree->SelectFolder(path); });
     connect(m_contents, &ContentsView::subfoldersChanged, m_tree, &FolderTreeView::RebuildFolderItems);
@@ -142,17 +137,17 @@ int ContentsCommands::openSelection(const QString& program)
 
 void ContentsCommands::routeOpen()
 {
-    m_router.route(ListCommand::Open, [this] { return openSelection(QString()); });
+    m_router.route(Command::ListOpen, [this] { return openSelection(QString()); });
     m_router.route(Command::Open, [this] { return openSelection(QString()); });
-    for (int i = 0; i < ListCommand::OpenWithCount; ++i) {
-        m_router.route(ListCommand::OpenWithFirst + i,
+    for (int i = 0; i < OpenWithCount; ++i) {
+        m_router.route(OpenWithCommand(i),
                        [this, i] { return openSelection(m_contents->openWithPrograms().value(i)); });
     }
     auto decryptOnly = [this] {
         BusyScope busy;
         return openFiles().DecryptSelection(selectedContents(false), true, true, true, false);
     };
-    m_router.route(ListCommand::DecryptOnly, decryptOnly);
+    m_router.route(Command::ListDecryptOnly, decryptOnly);
     m_router.route(Command::DecryptOnly, decryptOnly);
 }
 
@@ -219,23 +214,23 @@ void ContentsCommands::routeTakeOut()
     connectDragOut();
     const struct
     {
-        int menu;
-        int list;
+        Command menu;
+        Command list;
         TakeOut::Type type;
     } routes[] = {
-        {Command::TakeOut, ListCommand::TakeOut, TakeOut::Decrypted},
-        {Command::Mail, ListCommand::Mail, TakeOut::DecryptedForMail},
-        {Command::TakeOutEncrypted, ListCommand::TakeOutEncrypted, TakeOut::Encrypted},
-        {Command::TakeOutNewPassword, ListCommand::TakeOutNewPassword, TakeOut::NewPassword},
-        {Command::MailNewPassword, ListCommand::MailNewPassword, TakeOut::NewPasswordForMail},
+        {Command::TakeOut, Command::ListTakeOut, TakeOut::Decrypted},
+        {Command::Mail, Command::ListMail, TakeOut::DecryptedForMail},
+        {Command::TakeOutEncrypted, Command::ListTakeOutEncrypted, TakeOut::Encrypted},
+        {Command::TakeOutNewPassword, Command::ListTakeOutNewPassword, TakeOut::NewPassword},
+        {Command::MailNewPassword, Command::ListMailNewPassword, TakeOut::NewPasswordForMail},
     };
     for (const auto& route : routes) {
         m_router.route(route.menu, [this, type = route.type] { return takeOut(type); });
         m_router.route(route.list, [this, type = route.type] { return takeOut(type); });
     }
-    m_router.route(ListCommand::TakeOutAsIs, [this] { return takeOut(TakeOut::Unchanged); });
+    m_router.route(Command::ListTakeOutAsIs, [this] { return takeOut(TakeOut::Unchanged); });
     // In the take-out-only state: hand the entries out, then look again whether it still holds.
-    m_router.route(ListCommand::TakeOutAsIsOnly, [this] {
+    m_router.route(Command::ListTakeOutAsIsOnly, [this] {
         const int result = takeOut(TakeOut::Unchanged);
         const QString shown = m_contents->shownFolderPath();
         if (!shown.isEmpty()) {
@@ -246,13 +241,14 @@ void ContentsCommands::routeTakeOut()
     });
 }
 
-int ContentsCommands::encryptInto(int mode, const QString& destination, const QStringList& paths)
+int ContentsCommands::encryptInto(EncryptFilesIn::Mode mode, const QString& destination,
+                                  const QStringList& paths)
 {
     EncryptFilesIn encryptIn(m_store);
     int result = Result::Failed;
     {
         BusyScope busy(true);
-        result = encryptIn.Run(EncryptFilesIn::Mode(mode), destination, paths);
+        result = encryptIn.Run(mode, destination, paths);
     }
     if (encryptIn.foldersChanged()) {
         m_tree->RebuildFolderItems();
@@ -284,7 +280,7 @@ int ContentsCommands::PasteSystemFiles(const QString& destination)
 
 void ContentsCommands::routeEncrypt()
 {
-    m_router.route(ListCommand::Encrypt, [this] {
+    m_router.route(Command::ListEncrypt, [this] {
         int result = Result::Failed;
         {
             BusyScope busy(true);
@@ -313,7 +309,7 @@ void ContentsCommands::routeNavigation()
         m_contents->selectAll();
         return Result::Ok;
     });
-    m_router.route(ListCommand::OpenFolder, [this] {
+    m_router.route(Command::ListOpenFolder, [this] {
         // Folders only; files are opened by the open command.
         const ContentsModel* model = m_contents->contentsModel();
         for (int row : m_contents->selectedRowsInOrder()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/commands/Command.h"
+#include "operations/encrypt/EncryptFilesIn.h"
 #include "operations/open/OpenFiles.h"
 #include "operations/open/ProgramMonitor.h"
 #include "operations/takeout/TakeOut.h"
@@ -38,7 +40,7 @@ public:
     void checkTakeOutOnly(const QString& folder, bool withMessages);
 
     // Brings files from outside into a folder (mode: EncryptFilesIn's), busy and stoppable.
-    int encryptInto(int mode, const QString& destination, const QStringList& paths);
+    int encryptInto(EncryptFilesIn::Mode mode, const QString& destination, const QStringList& paths);
     // The paths of the selected rows in the list's order (files only: folders left out).
     QStringList selectedContents(bool filesOnly) const;
 

@@ -39,8 +39,8 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
         refreshLists();
         return result;
     };
-    router.route(Command::ReflectSelected, reflectSelected);
-    router.route(DecryptedFilesView::ReflectSelectedCommand, reflectSelected);
+    router.route(Command::WriteBackSelected, reflectSelected);
+    router.route(Command::CopiesWriteBackSelected, reflectSelected);
     auto reflectAll = [this] {
         const QString root = m_contents->selectedRootPath();
         if (root.isEmpty()) {
@@ -54,14 +54,14 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
         refreshLists();
         return result;
     };
-    router.route(Command::ReflectAll, reflectAll);
-    router.route(DecryptedFilesView::ReflectAllCommand, reflectAll);
+    router.route(Command::WriteBackAll, reflectAll);
+    router.route(Command::CopiesWriteBackAll, reflectAll);
     router.route(Command::EraseSelected, [this] {
         const int result = ReflectCopies(m_store).EraseSelected(m_decrypted->selectedCopies());
         m_decrypted->RequestDecryptedRefresh();
         return result;
     });
-    router.route(DecryptedFilesView::GoToLocation, [this] {
+    router.route(Command::CopiesGoToLocation, [this] {
         const QStringList copies = m_decrypted->selectedCopies();
         if (copies.size() != 1) {
             return Result::Failed;

@@ -62,12 +62,7 @@ InsideCommands::InsideCommands(StoreContext& store, CommandRouter& router, Folde
     connect(m_contentsCommands, &ContentsCommands::filesEncryptedIn, this,
             [this] { m_history.ClearUndoHistory(); });
     connect(m_contents, &ContentsView::rowsDropped, this, &InsideCommands::dragTransfer);
-    connect(m_tree, &FolderTreeView::itemsDropped, this,
-            [this](int command, const QString& target, const QStringList& items) {
-                dragTransfer(command == FolderTreeView::DropMoveHere ? ListCommand::DropMoveHere
-                                                                     : ListCommand::DropCopyHere,
-                             target, items);
-            });
+    connect(m_tree, &FolderTreeView::itemsDropped, this, &InsideCommands::dragTransfer);
     m_tree->canPaste = [this] { return !pasteText().isEmpty(); };
     connect(m_contents, &ContentsView::renameRequested, this, &InsideCommands::rename);
     m_contents->pasteText = [this] { return pasteText(); };
@@ -86,43 +81,43 @@ InsideCommands::InsideCommands(StoreContext& store, CommandRouter& router, Folde
     };
 
     // Each command of the main menu acts on the pane that has the focus.
-    auto byFocus = [this, &router](int listCommand, int treeCommand) {
+    auto byFocus = [this, &router](Command listCommand, Command treeCommand) {
         return [this, &router, listCommand, treeCommand] {
             if (m_focus.is(m_tree)) {
-                return treeCommand != 0 ? router.run(treeCommand) : Result::Failed;
+                return treeCommand != Command::None ? router.run(treeCommand) : Result::Failed;
             }
             return router.run(listCommand);
         };
     };
-    router.route(Command::Cut, byFocus(ListCommand::Cut, FolderTreeView::CutFolder));
-    router.route(Command::Copy, byFocus(ListCommand::Copy, FolderTreeView::CopyFolder));
-    router.route(Command::Paste, byFocus(ListCommand::Paste, FolderTreeView::PasteFolder));
-    router.route(Command::Rename, byFocus(ListCommand::Rename, 0));
-    router.route(Command::Properties, byFocus(ListCommand::Properties, FolderTreeView::FolderProperties));
+    router.route(Command::Cut, byFocus(Command::ListCut, Command::TreeCut));
+    router.route(Command::Copy, byFocus(Command::ListCopy, Command::TreeCopy));
+    router.route(Command::Paste, byFocus(Command::ListPaste, Command::TreePaste));
+    router.route(Command::Rename, byFocus(Command::ListRename, Command::None));
+    router.route(Command::Properties, byFocus(Command::ListProperties, Command::TreeProperties));
 
-    router.route(ListCommand::Cut, [this] {
+    router.route(Command::ListCut, [this] {
         return copyToClipboard(true, m_contentsCommands->selectedContents(false),
                                m_contents->shownFolderPath());
     });
-    router.route(ListCommand::Copy, [this] {
+    router.route(Command::ListCopy, [this] {
         return copyToClipboard(false, m_contentsCommands->selectedContents(false),
                                m_contents->shownFolderPath());
     });
-    router.route(ListCommand::Paste, [this] { return paste(m_contents->shownFolderPath()); });
-    router.route(FolderTreeView::CutFolder, [this] {
+    router.route(Command::ListPaste, [this] { return paste(m_contents->shownFolderPath()); });
+    router.route(Command::TreeCut, [this] {
         const QString path = treeItemPath();
         return path.isEmpty() ? Result::Failed : copyToClipboard(true, {path}, QFileInfo(path).path());
     });
-    router.route(FolderTreeView::CopyFolder, [this] {
+    router.route(Command::TreeCopy, [this] {
         const QString path = treeItemPath();
         return path.isEmpty() ? Result::Failed : copyToClipboard(false, {path}, QFileInfo(path).path());
     });
-    router.route(FolderTreeView::PasteFolder, [this] {
+    router.route(Command::TreePaste, [this] {
         const QString path = treeItemPath();
         return path.isEmpty() ? Result::Failed : paste(path);
     });
-    router.route(ListCommand::Delete, [this] { return deleteSelection(ShiftHeld()); });
-    router.route(ListCommand::Rename, [this] {
+    router.route(Command::ListDelete, [this] { return deleteSelection(ShiftHeld()); });
+    router.route(Command::ListRename, [this] {
         const QStringList selected = m_contentsCommands->selectedContents(false);
         const QModelIndex current = m_contents->currentIndex();
         if (selected.isEmpty() || !current.isValid() || !m_contents->selectionModel()->isSelected(current)) {
@@ -131,7 +126,7 @@ InsideCommands::InsideCommands(StoreContext& store, CommandRouter& router, Folde
         const QString path = m_contents->contentsModel()->text(current.row(), ContentsModel::FullPath);
         return m_contents->StartRenaming(path) ? Result::Ok : Result::Failed;
     });
-    router.route(ListCommand::Properties, [this] {
+    router.route(Command::ListProperties, [this] {
         const QList<int> rows = m_contents->selectedRowsInOrder();
         if (rows.size() != 1) {
             return Result::Failed;
@@ -139,13 +134,13 @@ InsideCommands::InsideCommands(StoreContext& store, CommandRouter& router, Folde
         return properties(m_contents->contentsModel()->text(rows.first(), ContentsModel::FullPath),
                           rows.first());
     });
-    router.route(FolderTreeView::FolderProperties, [this] {
+    router.route(Command::TreeProperties, [this] {
         const QString path = treeItemPath();
         return path.isEmpty() ? Result::Failed : properties(path, -1);
     });
-    router.route(ListCommand::NewFolder, [this] { return newFolder(); });
-    for (int i = 0; i < m_newFileTypes.size() && i < ListCommand::NewFileCount; ++i) {
-        router.route(ListCommand::NewFileFirst + i, [this, i] { return newFile(i); });
+    router.route(Command::ListNewFolder, [this] { return newFolder(); });
+    for (int i = 0; i < m_newFileTypes.size() && i < NewFileCount; ++i) {
+        router.route(NewFileCommand(i), [this, i] { return newFile(i); });
     }
     router.route(Command::Undo, [this] { return undo(); });
 }
@@ -222,11 +217,11 @@ int InsideCommands::paste(const QString& target)
     return result;
 }
 
-int InsideCommands::dragTransfer(int command, const QString& target, const QStringList& items)
+int InsideCommands::dragTransfer(Command command, const QString& target, const QStringList& items)
 {
     BusyScope busy(true);
     InsideTransfer transfer(m_store, m_history);
-    const int result = transfer.DragTransfer(command == ListCommand::DropMoveHere, items, target);
+    const int result = transfer.DragTransfer(command == Command::DropMoveHere, items, target);
     refresh(transfer.foldersInvolved());
     return result;
 }

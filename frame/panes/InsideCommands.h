@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/commands/Command.h"
 #include "operations/inside/InsideTransfer.h"
 #include "operations/inside/UndoHistory.h"
 
@@ -48,7 +49,7 @@ private:
     int newFile(int index);
     int properties(const QString& path, int row);
     int undo();
-    int dragTransfer(int command, const QString& target, const QStringList& items);
+    int dragTransfer(Command command, const QString& target, const QStringList& items);
     // The contents list read again, and the tree too when folders changed.
     void refresh(bool folders);
     QString treeItemPath() const;

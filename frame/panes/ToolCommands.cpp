@@ -35,7 +35,7 @@ ToolCommands::ToolCommands(StoreContext& store, CommandRouter& router, FolderTre
     router.route(Command::HintWindow, [this] { return showHintWindow(); });
     router.route(Command::Settings, [this] { return runSettings(); });
     router.route(Command::Backup, [this] { return backupConcerned(); });
-    router.route(FolderTreeView::BackupRoot, [this] { return backupConcerned(); });
+    router.route(Command::TreeBackup, [this] { return backupConcerned(); });
     router.route(Command::ImportBackup, [] {
         ShowBackupImportNotice();
         return Result::Ok;

@@ -31,13 +31,13 @@ TreeCommands::TreeCommands(StoreContext& store, CommandRouter& router, FolderTre
     });
 
     router.route(Command::Register, [tree] { return tree->StartRegistration(); });
-    router.route(FolderTreeView::RegisterCommand, [tree] { return tree->StartRegistration(); });
+    router.route(Command::TreeRegister, [tree] { return tree->StartRegistration(); });
     router.route(Command::Unregister, [tree] { return tree->UnregisterConcerned(); });
-    router.route(FolderTreeView::UnregisterRoot, [tree] { return tree->UnregisterConcerned(); });
+    router.route(Command::TreeUnregister, [tree] { return tree->UnregisterConcerned(); });
     router.route(Command::Login, [tree] { return tree->LoginSelectedFolder(); });
     router.route(Command::Logout, [tree] { return tree->LogoutSelectedFolder(); });
     auto deleteFolder = [tree] {
         return tree->DeleteSelectedSubfolder(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
     };
-    router.route(FolderTreeView::DeleteFolder, deleteFolder);
+    router.route(Command::TreeDelete, deleteFolder);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/commands/Command.h"
+
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
@@ -19,26 +21,6 @@ class FolderTreeView : public QTreeView
     Q_OBJECT
 
 public:
-    // The tree's own menu commands.
-    enum TreeCommand
-    {
-        RegisterCommand = 32833,
-        RegisterDropped = 32828,
-        UnregisterRoot = 32800,
-        BackupRoot = 32802,
-        CutFolder = 32867,
-        CopyFolder = 32865,
-        PasteFolder = 32869,
-        DeleteFolder = 32831,
-        FolderProperties = 32863,
-        // The drop menus: items of the window dropped onto a folder, files from outside dropped
-        // onto a folder, a folder from outside dropped onto empty space.
-        DropCopyHere = 32811,
-        DropMoveHere = 32812,
-        DropEncryptCopy = 32821,
-        DropEncryptMove = 32825,
-    };
-
     explicit FolderTreeView(QWidget* parent = nullptr);
 
     void attach(StoreContext& store, ContentsView* list);
@@ -48,7 +30,7 @@ public:
 
     // Every registered root in table order, logged out; the first one selected.
     void FillFolderTree();
-    // Command 32833: the guidance while nothing is registered, otherwise the folder chooser.
+    // Command::TreeRegister: the guidance while nothing is registered, otherwise the folder chooser.
     int StartRegistration();
     // The guidance of a first registration (also at start-up when nothing is registered).
     int RunGuidance();
@@ -75,9 +57,9 @@ public:
     // Whether the paste entry of the tree's menu has something to paste.
     std::function<bool()> canPaste;
     // Which command of a drop menu the user chose (0: none); unset, the menu is shown.
-    std::function<int(const QPoint& globalPosition, const QList<int>& commands)> chooseDropCommand;
+    std::function<Command(const QPoint& globalPosition, const QList<Command>& commands)> chooseDropCommand;
     // Whether a command of the menu that another part carries out has an operation yet.
-    std::function<bool(int)> availableCommand;
+    std::function<bool(Command)> availableCommand;
     // Deletes a subfolder after asking (permanent: not to the Trash); 0 when it went.
     std::function<int(const QString& path, bool permanent)> deleteFolder;
     // Writes a folder's decrypted copies back before a logout; none: such a logout is refused.
@@ -87,16 +69,16 @@ signals:
     // The shown folder changed (root empty: none is shown).
     void folderShown(const QString& root, const QString& folder);
     // A command of the tree's menu that another part of the window carries out.
-    void commandRequested(int id);
+    void commandRequested(Command id);
     // A folder was logged in (its root).
     void loggedIn(const QString& root);
     // The working areas could not be made: the program cannot go on.
     void closeRequested();
     // Items of this window dropped onto a folder, to be copied or moved there (DropCopyHere,
     // DropMoveHere) ...
-    void itemsDropped(int command, const QString& target, const QStringList& items);
+    void itemsDropped(Command command, const QString& target, const QStringList& items);
     // ... and files from outside, to be encrypted in (DropEncryptCopy, DropEncryptMove).
-    void filesDropped(int command, const QString& target, const QStringList& paths);
+    void filesDropped(Command command, const QString& target, const QStringList& paths);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -119,7 +101,8 @@ private:
     // not read-only (Msg::TreeDropOutsideStore, Msg::TreeDropNotLoggedIn + Msg::TreeDropLogInFirst,
     // Msg::FolderIsReadOnly). 0 or -1.
     int checkDropTarget(const QString& folder) const;
-    int askDropCommand(const QPoint& globalPosition, const QList<int>& commands, const QStringList& texts);
+    Command askDropCommand(const QPoint& globalPosition, const QList<Command>& commands,
+                           const QStringList& texts);
     void onCurrentChanged(const QModelIndex& current);
     void onExpanded(const QModelIndex& index);
     void ReadSubfolders(const QModelIndex& index);

@@ -131,8 +131,8 @@ int FolderTreeView::checkDropTarget(const QString& folder) const
     return m_store->folders().IsReadOnlyFolder(folder, 1) != 0 ? Result::Failed : Result::Ok;
 }
 
-int FolderTreeView::askDropCommand(const QPoint& globalPosition, const QList<int>& commands,
-                                   const QStringList& texts)
+Command FolderTreeView::askDropCommand(const QPoint& globalPosition, const QList<Command>& commands,
+                                       const QStringList& texts)
 {
     if (chooseDropCommand) {
         return chooseDropCommand(globalPosition, commands);
@@ -140,12 +140,12 @@ int FolderTreeView::askDropCommand(const QPoint& globalPosition, const QList<int
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("treeDropMenu"));
     for (int i = 0; i < commands.size(); ++i) {
-        menu.addAction(texts.at(i))->setData(commands.at(i));
+        menu.addAction(texts.at(i))->setData(CommandData(commands.at(i)));
     }
     menu.addSeparator();
-    menu.addAction(WindowText("キャンセル"))->setData(0);
+    menu.addAction(WindowText("キャンセル"))->setData(CommandData(Command::None));
     QAction* chosen = menu.exec(globalPosition);
-    return chosen ? chosen->data().toInt() : 0;
+    return chosen ? CommandOf(chosen->data()) : Command::None;
 }
 
 void FolderTreeView::dropEvent(QDropEvent* event)
@@ -169,9 +169,10 @@ void FolderTreeView::dropEvent(QDropEvent* event)
         if (!item.isValid() || items.isEmpty() || checkDropTarget(target) != 0) {
             return;
         }
-        const int command = askDropCommand(at, {DropCopyHere, DropMoveHere},
-                                           {WindowText("ここにコピー(&C)"), WindowText("ここに移動(&M)")});
-        if (command == DropCopyHere || command == DropMoveHere) {
+        const Command command =
+            askDropCommand(at, {Command::DropCopyHere, Command::DropMoveHere},
+                           {WindowText("ここにコピー(&C)"), WindowText("ここに移動(&M)")});
+        if (command == Command::DropCopyHere || command == Command::DropMoveHere) {
             later([this, command, target, items] { emit itemsDropped(command, target, items); });
         }
         return;
@@ -189,8 +190,8 @@ void FolderTreeView::dropEvent(QDropEvent* event)
             ShowMessage(MsgA(Msg::TreeDropFileNotRegistrable), MessageStyle::warning());
             return;
         }
-        if (askDropCommand(at, {RegisterDropped}, {WindowText("暗号フォルダーとして登録(&R)")}) ==
-            RegisterDropped) {
+        if (askDropCommand(at, {Command::TreeRegisterDropped},
+                           {WindowText("暗号フォルダーとして登録(&R)")}) == Command::TreeRegisterDropped) {
             later([this, folder = files.paths.first()] { RegisterFolder(folder); });
         }
         return;
@@ -198,10 +199,10 @@ void FolderTreeView::dropEvent(QDropEvent* event)
     if (checkDropTarget(target) != 0) {
         return;
     }
-    const int command =
-        askDropCommand(at, {DropEncryptCopy, DropEncryptMove},
+    const Command command =
+        askDropCommand(at, {Command::DropEncryptCopy, Command::DropEncryptMove},
                        {WindowText("暗号化してコピーする(&C)"), WindowText("暗号化して移動する(&M)")});
-    if (command == DropEncryptCopy || command == DropEncryptMove) {
+    if (command == Command::DropEncryptCopy || command == Command::DropEncryptMove) {
         later([this, command, target, paths = files.paths] { emit filesDropped(command, target, paths); });
     }
 }

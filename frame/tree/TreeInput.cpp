@@ -79,36 +79,36 @@ void FolderTreeView::contextMenuEvent(QContextMenuEvent* event)
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("treeMenu"));
-    auto add = [&menu](int id, const QString& text) {
+    auto add = [&menu](Command id, const QString& text) {
         QAction* action = menu.addAction(text);
-        action->setData(id);
+        action->setData(CommandData(id));
         return action;
     };
     if (!item.isValid()) {
-        add(RegisterCommand, WindowText("暗号フォルダーの登録(&A)"));
+        add(Command::TreeRegister, WindowText("暗号フォルダーの登録(&A)"));
     } else {
         const bool root = FolderTreeModel::isRoot(item);
         if (!root) {
-            add(CutFolder, WindowText("切り取り （inside） (&T)"));
-            add(CopyFolder, WindowText("コピー （inside） (&C)"));
+            add(Command::TreeCut, WindowText("切り取り （inside） (&T)"));
+            add(Command::TreeCopy, WindowText("コピー （inside） (&C)"));
         }
-        QAction* paste = add(PasteFolder, WindowText("貼り付け(&P)"));
+        QAction* paste = add(Command::TreePaste, WindowText("貼り付け(&P)"));
         paste->setEnabled(canPaste && canPaste());
         menu.addSeparator();
         if (!root) {
-            add(DeleteFolder, WindowText("削除(&D)"));
+            add(Command::TreeDelete, WindowText("削除(&D)"));
         } else {
-            add(UnregisterRoot, WindowText("この暗号フォルダーを解除(&K)"));
+            add(Command::TreeUnregister, WindowText("この暗号フォルダーを解除(&K)"));
         }
-        add(BackupRoot, WindowText("バックアップ(&B)..."));
+        add(Command::TreeBackup, WindowText("バックアップ(&B)..."));
         menu.addSeparator();
-        add(FolderProperties, WindowText("プロパティ(&R)"));
+        add(Command::TreeProperties, WindowText("プロパティ(&R)"));
         menu.addSeparator();
-        add(RegisterCommand, WindowText("暗号フォルダーの登録(&A)"));
+        add(Command::TreeRegister, WindowText("暗号フォルダーの登録(&A)"));
     }
     for (QAction* action : menu.actions()) {
-        const int id = action->data().toInt();
-        if (id != 0 && action->isEnabled() && availableCommand) {
+        const Command id = CommandOf(action->data());
+        if (id != Command::None && action->isEnabled() && availableCommand) {
             action->setEnabled(availableCommand(id));
         }
     }
@@ -116,15 +116,15 @@ void FolderTreeView::contextMenuEvent(QContextMenuEvent* event)
     if (!chosen) {
         return;
     }
-    const int id = chosen->data().toInt();
+    const Command id = CommandOf(chosen->data());
     switch (id) {
-    case RegisterCommand:
+    case Command::TreeRegister:
         StartRegistration();
         break;
-    case UnregisterRoot:
+    case Command::TreeUnregister:
         UnregisterConcerned();
         break;
-    case DeleteFolder:
+    case Command::TreeDelete:
         DeleteSelectedSubfolder(QApplication::keyboardModifiers() & Qt::ShiftModifier);
         break;
     default:

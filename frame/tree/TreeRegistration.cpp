@@ -35,7 +35,7 @@ int ChooseFolderToRegister(QString* chosen)
 {
     const QString start = Platform::instance().SpecialFolderPath(SpecialFolder::Documents);
     return PromptService::instance().BrowseForFolder(
-        MsgA(Msg::RegisterChooseFolder), start, WindowText("暗号フォルダーの選択"), QString(), 0, chosen);
+        MsgA(Msg::RegisterChooseFolder), start, WindowText("暗号フォルダーの選択"), QString(), true, chosen);
 }
 
 } // namespace

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int NewFolderAllowed = 0; // the chooser's mode that offers making a new folder
 constexpr mode_t PermissionBits = 07777;
 
 QString shown(const QString& path)
@@ -95,7 +94,7 @@ int FolderBackup::Run(const QString& folder)
     QString destination;
     if (PromptService::instance().BrowseForFolder(MsgA(Msg::BackupChooseTarget), QString(),
                                                   Tr("Backup Destination", "バックアップ先の選択"), QString(),
-                                                  NewFolderAllowed, &destination) != 0) {
+                                                  true, &destination) != 0) {
         return Result::Cancelled;
     }
     int result = Result::Failed;

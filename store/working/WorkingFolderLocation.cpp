@@ -12,7 +12,6 @@
 #include <QDir>
 
 namespace {
-constexpr int BrowserDefaultMode = 0;
 
 QString shown(const QString& path)
 {
@@ -86,7 +85,7 @@ int ChooseWorkingFolder(const RegisteredFolderTable& table, const QString& curre
     QString folder;
     if (PromptService::instance().BrowseForFolder(MsgA(Msg::WorkingFolderChoose), current,
                                                   Tr("Working Folder", "作業用フォルダー指定"), QString(),
-                                                  BrowserDefaultMode, &folder) != 0) {
+                                                  true, &folder) != 0) {
         return Result::Failed;
     }
     if (const int rc = CheckWorkingFolderLocation(folder)) {

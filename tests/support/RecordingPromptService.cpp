@@ -13,7 +13,7 @@ RecordingPromptService::~RecordingPromptService()
 }
 
 int RecordingPromptService::BrowseForFolder(const QString& title, const QString&, const QString&,
-                                            const QString&, int, QString* chosen)
+                                            const QString&, bool, QString* chosen)
 {
     m_asked.append(QStringLiteral("folder: ") + title);
     if (m_folders.isEmpty()) {

@@ -53,7 +53,7 @@ public:
     void scriptNotices(QList<bool> dontShowAgain) { m_notices = std::move(dontShowAgain); }
 
     int BrowseForFolder(const QString& title, const QString& path, const QString& caption,
-                        const QString& okText, int mode, QString* chosen) override;
+                        const QString& okText, bool offerNewFolder, QString* chosen) override;
     OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) override;
     int AskPassword(const PasswordQuestion& question, QString* password) override;
     int ShowNotice(const NoticeQuestion& question, bool* dontShowAgain) override;

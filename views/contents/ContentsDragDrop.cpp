@@ -87,8 +87,8 @@ void ContentsView::dropEvent(QDropEvent* event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     const QString& destination = target;
-    const int command = askDropCommand(event, &BuildDropMenu);
-    if (command == ListCommand::DropEncryptCopy || command == ListCommand::DropEncryptMove) {
+    const Command command = askDropCommand(event, &BuildDropMenu);
+    if (command == Command::DropEncryptCopy || command == Command::DropEncryptMove) {
         // After the drag has finished: the source program is not kept waiting for the operation.
         QMetaObject::invokeMethod(
             this,
@@ -99,7 +99,7 @@ void ContentsView::dropEvent(QDropEvent* event)
     }
 }
 
-int ContentsView::askDropCommand(QDropEvent* event, QMenu* (*buildMenu)(QWidget*))
+Command ContentsView::askDropCommand(QDropEvent* event, QMenu* (*buildMenu)(QWidget*))
 {
     const QPoint at = viewport()->mapToGlobal(event->position().toPoint());
     if (chooseDropCommand) {
@@ -107,7 +107,7 @@ int ContentsView::askDropCommand(QDropEvent* event, QMenu* (*buildMenu)(QWidget*
     }
     std::unique_ptr<QMenu> menu(buildMenu(this));
     QAction* chosen = menu->exec(at);
-    return chosen ? chosen->data().toInt() : 0;
+    return chosen ? CommandOf(chosen->data()) : Command::None;
 }
 
 // Rows of this list dropped onto one of its folders or onto the list: menu 135 decides, and the
@@ -120,8 +120,8 @@ void ContentsView::dropRows(QDropEvent* event, const QString& target)
     if (items.isEmpty()) {
         return;
     }
-    const int command = askDropCommand(event, &BuildRowDropMenu);
-    if (command == ListCommand::DropCopyHere || command == ListCommand::DropMoveHere) {
+    const Command command = askDropCommand(event, &BuildRowDropMenu);
+    if (command == Command::DropCopyHere || command == Command::DropMoveHere) {
         QMetaObject::invokeMethod(
             this, [this, command, target, items] { emit rowsDropped(command, target, items); },
             Qt::QueuedConnection);

@@ -219,7 +219,7 @@ void ContentsView::onDoubleClicked(const QModelIndex& index)
         emit openFolderRequested(path);
         return;
     }
-    emit commandRequested(ListCommand::Open);
+    emit commandRequested(Command::ListOpen);
 }
 
 int ContentsView::rowOfPath(const QString& path) const
@@ -325,7 +325,7 @@ void ContentsView::contextMenuEvent(QContextMenuEvent* event)
     }
     QAction* chosen = ExecPaneMenu(*menu, this, viewport()->mapToGlobal(at), menu->defaultAction());
     if (chosen && chosen->data().isValid()) {
-        emit commandRequested(chosen->data().toInt());
+        emit commandRequested(CommandOf(chosen->data()));
     }
 }
 
@@ -337,7 +337,7 @@ void ContentsView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
-        emit commandRequested(ListCommand::Rename);
+        emit commandRequested(Command::ListRename);
         return;
     }
     if (IsContextMenuKey(event)) {
@@ -346,7 +346,7 @@ void ContentsView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
-        emit commandRequested(ListCommand::Delete); // with Shift: permanently
+        emit commandRequested(Command::ListDelete); // with Shift: permanently
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {

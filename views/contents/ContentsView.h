@@ -80,12 +80,12 @@ public:
 
     // What the window tells the context menus: which commands have an operation behind them,
     // whether the take-out-only state is on, and the paste entry's text (empty: nothing to paste).
-    std::function<bool(int)> commandAvailable;
+    std::function<bool(Command)> commandAvailable;
     std::function<bool()> takeOutOnly;
     std::function<QString()> pasteText;
     // Items dropped on the list: which of the drop menu's commands the user chose (0 for
     // none). By default the menu is shown at the cursor.
-    std::function<int(const QPoint& globalPosition)> chooseDropCommand;
+    std::function<Command(const QPoint& globalPosition)> chooseDropCommand;
     // Rows dragged out handed out decrypted: makes the copies of the items when the drop target
     // asks (empty: refused; the reason is shown after the drag) ...
     std::function<QStringList(const QStringList& items)> prepareDragOut;
@@ -110,13 +110,13 @@ signals:
     // A folder row was opened: the window selects it in the tree.
     void openFolderRequested(const QString& path);
     // A command chosen from a context menu or the double click of a file.
-    void commandRequested(int id);
+    void commandRequested(Command id);
     // The folder's subfolders may have changed: the tree reads them again.
     void subfoldersChanged();
     // Files from outside were dropped with the command chosen from the drop menu.
-    void filesDropped(int command, const QString& destination, const QStringList& paths);
+    void filesDropped(Command command, const QString& destination, const QStringList& paths);
     // Rows of this list were dropped onto a folder (or the list) with menu 135's command.
-    void rowsDropped(int command, const QString& target, const QStringList& items);
+    void rowsDropped(Command command, const QString& target, const QStringList& items);
     // The name of a row was edited: the entry at path is to be renamed (the extension a shown
     // name leaves out is already put back).
     void renameRequested(const QString& path, const QString& newName);
@@ -138,7 +138,7 @@ private:
     void onNameEdited(int row, const QString& text);
     void dropRows(QDropEvent* event, const QString& target);
     // The command chosen from the drop menu the builder makes (0: none).
-    int askDropCommand(QDropEvent* event, QMenu* (*buildMenu)(QWidget*));
+    Command askDropCommand(QDropEvent* event, QMenu* (*buildMenu)(QWidget*));
     void scheduleRefresh();
     bool applyRefresh(const QString& folder, quint64 generation);
 

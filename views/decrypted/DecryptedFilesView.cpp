@@ -217,23 +217,23 @@ void DecryptedFilesView::contextMenuEvent(QContextMenuEvent* event)
         }
     }
     QMenu menu(this);
-    auto add = [&](int id, const QString& text) {
+    auto add = [&](Command id, const QString& text) {
         QAction* action = menu.addAction(text);
-        action->setData(id);
+        action->setData(CommandData(id));
         action->setEnabled(!commandAvailable || commandAvailable(id));
         return action;
     };
     if (overRow) {
-        add(ReflectSelectedCommand, WindowText("選択した復号中のファイルを暗号化する(&S)"));
-        QAction* go = add(GoToLocation, WindowText("このファイルの場所に移動する(&M)"));
+        add(Command::CopiesWriteBackSelected, WindowText("選択した復号中のファイルを暗号化する(&S)"));
+        QAction* go = add(Command::CopiesGoToLocation, WindowText("このファイルの場所に移動する(&M)"));
         if (selectedRowCount() > 1) {
             go->setEnabled(false);
         }
     } else {
-        add(ReflectAllCommand, WindowText("すべての復号中のファイルを暗号化する(&A)"));
+        add(Command::CopiesWriteBackAll, WindowText("すべての復号中のファイルを暗号化する(&A)"));
     }
     QAction* chosen = ExecPaneMenu(menu, this, viewport()->mapToGlobal(at));
     if (chosen) {
-        emit commandRequested(chosen->data().toInt());
+        emit commandRequested(CommandOf(chosen->data()));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/commands/Command.h"
+
 #include <QTimer>
 #include <QTreeView>
 
@@ -20,14 +22,6 @@ class DecryptedFilesView : public QTreeView
     Q_OBJECT
 
 public:
-    // The list's own menu commands.
-    enum ListCommand
-    {
-        ReflectSelectedCommand = 32861,
-        ReflectAllCommand = 32840,
-        GoToLocation = 32961,
-    };
-
     explicit DecryptedFilesView(QWidget* parent = nullptr);
 
     void attach(StoreContext& store);
@@ -47,10 +41,10 @@ public:
     void StopDecryptedWatcher();
 
     // Whether a command of the menu has an operation behind it.
-    std::function<bool(int)> commandAvailable;
+    std::function<bool(Command)> commandAvailable;
 
 signals:
-    void commandRequested(int id);
+    void commandRequested(Command id);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

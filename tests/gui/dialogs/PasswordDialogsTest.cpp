@@ -199,26 +199,30 @@ TEST_F(PasswordDialogsTest, StrongFormatOptionIsShownWhereOfferedAndReportsTheCh
     const struct
     {
         const char* name;
-        int mode;
+        NewPasswordQuestion::Kind kind;
         bool offered;
         bool preset;
         bool clicked;
         bool shown;
         bool chosen;
     } cases[] = {
-        {"offered, left off", 3, true, false, false, true, false},
-        {"offered, ticked by the user", 3, true, false, true, true, true},
-        {"offered, preset by the settings", 3, true, true, false, true, true},
-        {"offered, preset and unticked", 3, true, true, true, true, false},
-        {"not offered", 3, false, true, false, false, false},
-        {"administrator password, preset by its record", 4, true, true, false, true, true},
-        {"administrator password, moved to the new format", 4, true, false, true, true, true},
-        {"administrator password, not offered", 4, false, true, false, false, false},
+        {"offered, left off", NewPasswordQuestion::FolderPassword, true, false, false, true, false},
+        {"offered, ticked by the user", NewPasswordQuestion::FolderPassword, true, false, true, true, true},
+        {"offered, preset by the settings", NewPasswordQuestion::FolderPassword, true, true, false, true,
+         true},
+        {"offered, preset and unticked", NewPasswordQuestion::FolderPassword, true, true, true, true, false},
+        {"not offered", NewPasswordQuestion::FolderPassword, false, true, false, false, false},
+        {"administrator password, preset by its record", NewPasswordQuestion::AdministratorPassword, true,
+         true, false, true, true},
+        {"administrator password, moved to the new format", NewPasswordQuestion::AdministratorPassword, true,
+         false, true, true, true},
+        {"administrator password, not offered", NewPasswordQuestion::AdministratorPassword, false, true,
+         false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NewPasswordDialog dialog;
-        dialog.mode = c.mode;
+        dialog.kind = c.kind;
         dialog.folderPath = QStringLiteral("/home/user/金庫");
         dialog.offerStrongFormat = c.offered;
         dialog.strongFormat = c.preset;

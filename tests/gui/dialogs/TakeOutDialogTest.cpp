@@ -23,7 +23,7 @@ public:
     explicit ChosenFolder(QString folder) : m_folder(std::move(folder)) { PromptService::install(this); }
     ~ChosenFolder() override { PromptService::install(nullptr); }
     int BrowseForFolder(const QString& title, const QString&, const QString& caption, const QString& okText,
-                        int, QString* chosen) override
+                        bool, QString* chosen) override
     {
         ++calls;
         lastTitle = title;

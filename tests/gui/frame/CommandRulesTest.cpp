@@ -51,7 +51,7 @@ TEST(CommandRulesTest, EnableRulesAsATable)
     {
         const char* name;
         PaneState state;
-        int command;
+        Command command;
         bool enabled;
     };
     const Case cases[] = {
@@ -82,10 +82,10 @@ TEST(CommandRulesTest, EnableRulesAsATable)
         {"up from the root", idleList, Command::UpFolder, false},
         {"up from a subfolder", inSubfolder, Command::UpFolder, true},
         {"select all without a folder", loggedOut, Command::SelectAll, false},
-        {"reflect selected in its pane", decrypted, Command::ReflectSelected, true},
-        {"reflect selected elsewhere", decryptedElsewhere, Command::ReflectSelected, false},
-        {"reflect all", decryptedElsewhere, Command::ReflectAll, true},
-        {"reflect all with nothing out", idleList, Command::ReflectAll, false},
+        {"reflect selected in its pane", decrypted, Command::WriteBackSelected, true},
+        {"reflect selected elsewhere", decryptedElsewhere, Command::WriteBackSelected, false},
+        {"reflect all", decryptedElsewhere, Command::WriteBackAll, true},
+        {"reflect all with nothing out", idleList, Command::WriteBackAll, false},
         {"erase selected", decryptedElsewhere, Command::EraseSelected, true},
         {"undo without a record", oneSelected, Command::Undo, false},
         {"list view always", busy, Command::ListView, true},

@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, EnableRulesFollowTheFocusAndTheTreeItem)
     {
         QWidget* focus;
         QModelIndex item;
-        int command;
+        Command command;
         bool enabled;
     };
     const Case cases[] = {
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, EnableRulesFollowTheFocusAndTheTreeItem)
         ASSERT_TRUE(c.focus->hasFocus());
         frame.updateCommandStates();
         EXPECT_EQ(frame.action(c.command)->isEnabled(), c.enabled)
-            << c.focus->objectName().toStdString() << " " << c.command;
+            << c.focus->objectName().toStdString() << " " << int(c.command);
     }
 }
 
@@ -257,9 +257,9 @@ TEST_F(MainWindowTest, ScreenReaderNamesEveryControl)
         EXPECT_EQ(AccessibleName(row.pane), row.name);
     }
     const QToolBar* toolbar = frame.findChild<QToolBar*>(QStringLiteral("toolbar"));
-    for (int id : ToolbarCommands()) {
-        if (id != Command::Separator) {
-            SCOPED_TRACE(id);
+    for (const Command id : ToolbarCommands()) {
+        if (id != Command::None) {
+            SCOPED_TRACE(int(id));
             EXPECT_EQ(AccessibleName(toolbar->widgetForAction(frame.action(id))), ToolbarTip(id));
         }
     }
@@ -418,8 +418,8 @@ TEST_F(MainWindowTest, FolderDroppedOnEmptyTreeSpaceIsRegistered)
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     FolderTreeView* tree = frame.tree();
-    QList<int> offered;
-    tree->chooseDropCommand = [&](const QPoint&, const QList<int>& commands) {
+    QList<Command> offered;
+    tree->chooseDropCommand = [&](const QPoint&, const QList<Command>& commands) {
         offered = commands;
         return commands.value(0);
     };
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, FolderDroppedOnEmptyTreeSpaceIsRegistered)
 
     prompts.scriptNewPasswords({{QStringLiteral("Pass-word1"), QString()}});
     drop({folder});
-    EXPECT_EQ(offered, QList<int>{FolderTreeView::RegisterDropped});
+    EXPECT_EQ(offered, QList<Command>{Command::TreeRegisterDropped});
     QTest::qWait(50);
     int count = 0;
     frame.store().folders().CountRegisteredFolders(&count);
@@ -468,14 +468,14 @@ TEST_F(MainWindowTest, EveryMenuCommandIsRouted)
     const QList<QMenu*> menus = frame.topMenus();
     for (QMenu* menu : menus) {
         for (QAction* action : menu->actions()) {
-            const int id = action->data().toInt();
+            const Command id = CommandOf(action->data());
             if (!action->isSeparator() && !frame.router().isRouted(id)) {
-                unrouted.append(QString::number(id) + QLatin1Char(' ') + action->text());
+                unrouted.append(QString::number(int(id)) + QLatin1Char(' ') + action->text());
             }
         }
     }
     for (QAction* action : frame.findChild<QToolBar*>(QStringLiteral("toolbar"))->actions()) {
-        if (!action->isSeparator() && !frame.router().isRouted(action->data().toInt())) {
+        if (!action->isSeparator() && !frame.router().isRouted(CommandOf(action->data()))) {
             unrouted.append(action->toolTip());
         }
     }

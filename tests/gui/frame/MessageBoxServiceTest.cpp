@@ -125,13 +125,14 @@ TEST(MessageBoxServiceTest, FolderBrowserReturnsChoiceWithoutTrailingSeparator)
     });
     QString chosen;
     ASSERT_EQ(prompts.BrowseForFolder(QStringLiteral("作業用フォルダーの選択"),
-                                      dir.path() + QStringLiteral("/"), QString(), QString(), 2, &chosen),
+                                      dir.path() + QStringLiteral("/"), QString(), QString(), false, &chosen),
               0);
     EXPECT_EQ(chosen, dir.path());
     EXPECT_EQ(title, QStringLiteral("作業用フォルダーの選択"));
 
     whenModalOpens([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-    EXPECT_EQ(prompts.BrowseForFolder(QStringLiteral("t"), dir.path(), QString(), QString(), 1, &chosen), -1);
+    EXPECT_EQ(prompts.BrowseForFolder(QStringLiteral("t"), dir.path(), QString(), QString(), true, &chosen),
+              -1);
     const QString state = config.filePath(QStringLiteral("QtProject.conf"));
     EXPECT_TRUE(QFile(state).size() > 0) << "the chooser wrote its state";
     EXPECT_EQ(OctalMode(state), "0600");
@@ -175,8 +176,8 @@ TEST_F(QtJapaneseTest, FolderChooserAndTextBoxMenuAreJapanese)
         static_cast<QDialog*>(w)->reject();
     });
     QString chosen;
-    EXPECT_EQ(prompts.BrowseForFolder(QStringLiteral("フォルダーの選択"), dir.path(), QString(), QString(), 1,
-                                      &chosen),
+    EXPECT_EQ(prompts.BrowseForFolder(QStringLiteral("フォルダーの選択"), dir.path(), QString(), QString(),
+                                      true, &chosen),
               -1);
     EXPECT_TRUE(buttons.contains(QStringLiteral("キャンセル"))) << buttons.join('|').toStdString();
     EXPECT_EQ(english, QStringList());

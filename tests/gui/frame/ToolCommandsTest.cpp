@@ -215,7 +215,7 @@ TEST_F(ToolCommandsTest, TreeMenuBackupCopiesTheFolderAndImportTellsHowToBringIt
     ASSERT_TRUE(QDir().mkpath(destination));
     prompts.scriptFolders({destination});
     frame->tree()->setCurrentIndex(frame->tree()->rootItemOf(folder));
-    EXPECT_EQ(frame->runCommand(FolderTreeView::BackupRoot), Result::Ok) << shownTexts();
+    EXPECT_EQ(frame->runCommand(Command::TreeBackup), Result::Ok) << shownTexts();
     EXPECT_EQ(QDir(destination + QStringLiteral("/金庫")).entryList(QDir::Files),
               QDir(folder).entryList(QDir::Files));
     ASSERT_EQ(messages.texts().size(), 1);

@@ -116,7 +116,7 @@ TEST_F(ContentsListTest, HeaderClicksSortAndReverseWithFoldersFirst)
     registerFolder();
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    frame->runCommand(32941); // details
+    frame->runCommand(Command::DetailView);
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
@@ -142,7 +142,7 @@ TEST_F(ContentsListTest, LoggingOutShowsThePadlockAndLoggingInShowsTheRowsAgain)
     EXPECT_NE(frame->store().engine().IsKeySlotSet(folder), 0);
 
     prompts.scriptPasswords({QLatin1String(Password)});
-    ASSERT_EQ(frame->runCommand(32956), 0) << shownTexts();
+    ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(list->background(), ListBackground::Plain);
     EXPECT_EQ(frame->tree()->folderModel()->rowCount(), 1);
@@ -211,7 +211,7 @@ TEST_F(ContentsListTest, FilesPastedOrDroppedFromAFileManagerAreEncryptedIn)
     int chosenAt = 0;
     list->chooseDropCommand = [&](const QPoint&) {
         ++chosenAt;
-        return ListCommand::DropEncryptMove;
+        return Command::DropEncryptMove;
     };
     const int folderRow = rowOf(QStringLiteral("写真"));
     ASSERT_GE(folderRow, 0);
@@ -281,11 +281,11 @@ TEST_F(ContentsListTest, TwoFilesOfOneNameLeaveOnlyTakingOutAsTheyAre)
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     std::unique_ptr<QMenu> menu(list->buildContextMenu(true));
     ASSERT_NE(menu, nullptr);
-    QList<int> ids;
+    QList<Command> ids;
     for (QAction* action : menu->actions()) {
-        ids.append(action->data().toInt());
+        ids.append(CommandOf(action->data()));
     }
-    EXPECT_EQ(ids, QList<int>{ListCommand::TakeOutAsIsOnly});
+    EXPECT_EQ(ids, QList<Command>{Command::ListTakeOutAsIsOnly});
     EXPECT_FALSE(frame->action(Command::Open)->isEnabled())
         << "file commands wait for the names to be told apart";
 }
@@ -298,7 +298,7 @@ TEST_F(ContentsListTest, PasteTextFollowsBothClipboards)
     auto pasteEntry = [&] {
         std::unique_ptr<QMenu> menu(list->buildContextMenu(false));
         for (QAction* action : menu->actions()) {
-            if (action->data().toInt() == ListCommand::Paste) {
+            if (CommandOf(action->data()) == Command::ListPaste) {
                 return std::make_pair(action->text(), action->isEnabled());
             }
         }
@@ -313,7 +313,7 @@ TEST_F(ContentsListTest, PasteTextFollowsBothClipboards)
 
     list->selectionModel()->select(model->index(rowOf(QStringLiteral("報告書.txt")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(frame->runCommand(ListCommand::Copy), 0) << shownTexts();
+    ASSERT_EQ(frame->runCommand(Command::ListCopy), 0) << shownTexts();
     EXPECT_EQ(pasteEntry(), std::make_pair(QStringLiteral("貼り付け(&P)"), true));
     EXPECT_EQ(mainPaste(), QStringLiteral("貼り付け(&P)"));
 
@@ -325,9 +325,9 @@ TEST_F(ContentsListTest, PasteTextFollowsBothClipboards)
 
     // Copied again and pasted into its own folder: a named copy.
     QGuiApplication::clipboard()->clear();
-    ASSERT_EQ(frame->runCommand(ListCommand::Copy), 0);
+    ASSERT_EQ(frame->runCommand(Command::ListCopy), 0);
     list->clearSelection();
-    ASSERT_EQ(frame->runCommand(ListCommand::Paste), 0) << shownTexts();
+    ASSERT_EQ(frame->runCommand(Command::ListPaste), 0) << shownTexts();
     ASSERT_TRUE(WaitFor([&] { return rowOf(QStringLiteral("報告書 - コピー.txt")) >= 0; }));
     EXPECT_TRUE(frame->action(Command::Undo)->text().startsWith(QStringLiteral("元に戻す - コピー")));
 }
@@ -373,7 +373,7 @@ TEST_F(ContentsListTest, DeletedFileComesBackWithUndo)
     list->selectionModel()->select(model->index(rowOf(QStringLiteral("報告書.txt")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     messages.script({MsgButton::Yes});
-    ASSERT_EQ(frame->runCommand(ListCommand::Delete), 0) << shownTexts();
+    ASSERT_EQ(frame->runCommand(Command::ListDelete), 0) << shownTexts();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("'報告書.txt") + MsgA(1)});
     EXPECT_FALSE(QFileInfo::exists(report));
     EXPECT_EQ(frame->action(Command::Undo)->text(), QStringLiteral("元に戻す - 削除(&U)"));
@@ -402,7 +402,7 @@ TEST_F(ContentsListTest, NameThatIsNoValidTextIsListedAndLeftAlone)
     list->selectionModel()->select(model->index(row, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     messages.script({MsgButton::Yes});
-    EXPECT_EQ(frame->runCommand(ListCommand::Delete), -1);
+    EXPECT_EQ(frame->runCommand(Command::ListDelete), -1);
     EXPECT_TRUE(messages.texts().value(0).contains(QStringLiteral("文字として読めない"))) << shownTexts();
     struct stat st;
     EXPECT_EQ(::stat(raw.constData(), &st), 0) << "still there: " << shownTexts();
@@ -418,7 +418,8 @@ TEST_F(ContentsListTest, EveryEntryOfTheListMenusIsRouted)
         for (QAction* action : menu->actions()) {
             if (action->menu()) {
                 self(action->menu(), self);
-            } else if (action->data().toInt() != 0 && !frame->router().isRouted(action->data().toInt())) {
+            } else if (CommandOf(action->data()) != Command::None &&
+                       !frame->router().isRouted(CommandOf(action->data()))) {
                 unrouted.append(action->text());
             }
         }

@@ -84,7 +84,7 @@ TEST_F(DecryptedListTest, OpenedFileIsListedTurnsBlueWhenSavedAndIsWrittenBackWh
     ContentsView* list = frame.contents();
     list->selectAll();
     prompts.scriptNotices({true});
-    ASSERT_EQ(frame.runCommand(ListCommand::Open), 0) << shownTexts();
+    ASSERT_EQ(frame.runCommand(Command::ListOpen), 0) << shownTexts();
     EXPECT_EQ(frame.settings().noticeProgramEnded, 0) << "the open notice is not shown again";
     DecryptedFilesModel* rows = frame.decryptedFiles()->decryptedModel();
     ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; }));
@@ -115,7 +115,7 @@ TEST_F(DecryptedListTest, QuittingWhileTheEditorStillRunsKeepsTheWindowAndTheCop
     const QString container = registerMemo();
     frame.contents()->selectAll();
     prompts.scriptNotices({true});
-    ASSERT_EQ(frame.runCommand(ListCommand::Open), 0) << shownTexts();
+    ASSERT_EQ(frame.runCommand(Command::ListOpen), 0) << shownTexts();
     DecryptedFilesModel* rows = frame.decryptedFiles()->decryptedModel();
     ASSERT_TRUE(WaitFor([&] {
         return rows->rowCount() == 1 && rows->text(0, DecryptedFilesModel::Changed) == "1";
@@ -180,7 +180,7 @@ TEST_F(DecryptedListTest, CopyLeftByAKilledWindowIsListedAtTheNextStartAndWritte
     messages.clear();
     messages.script({MsgButton::Yes, MsgButton::Yes, MsgButton::Yes});
     prompts.scriptNotices({false});
-    ASSERT_EQ(frame->runCommand(Command::ReflectAll), 0) << shownTexts();
+    ASSERT_EQ(frame->runCommand(Command::WriteBackAll), 0) << shownTexts();
     ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(plainOf(container), QByteArray("first line\nedited before the kill\n"));

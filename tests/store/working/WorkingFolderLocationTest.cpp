@@ -14,7 +14,7 @@ public:
     ~ScriptedPrompts() override { PromptService::install(nullptr); }
 
     int BrowseForFolder(const QString& title, const QString& path, const QString& caption, const QString&,
-                        int, QString* chosen) override
+                        bool, QString* chosen) override
     {
         ++calls;
         askedTitle = title;
