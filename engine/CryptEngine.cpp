@@ -260,9 +260,9 @@ int CryptEngine::findSlot(const QString& name) const
     return -1;
 }
 
-int CryptEngine::IsKeySlotSet(const QString& name) const
+bool CryptEngine::IsKeySlotSet(const QString& name) const
 {
-    return findSlot(name) >= 0 ? 0 : -1;
+    return findSlot(name) >= 0;
 }
 
 void CryptEngine::ClearKeySlot(const QString& name)

@@ -75,8 +75,8 @@ public:
     int KeepStrongKey(const QString& name, const StrongKey::Params& params, const StrongKey::Key& key);
     std::optional<StrongKey::Params> StrongWriting(const QString& name) const;
 
-    // 0 when a slot of that name exists, -1 when not; shows nothing.
-    int IsKeySlotSet(const QString& name) const;
+    // Whether a slot of that name exists; shows nothing.
+    bool IsKeySlotSet(const QString& name) const;
     // Frees every slot of that name.
     void ClearKeySlot(const QString& name);
 

@@ -20,7 +20,7 @@ bool ContainerCrypt::strongKeyMatches(const QByteArray& image, const QString& sl
 bool ContainerCrypt::strongKey(const StrongFormat::Header& header, const QString& slot, StrongKey::Key* out)
 {
     // The program's own key opens no user's file: nothing to derive for it.
-    if (slot == CryptEngine::IntrinsicSlotName || m_engine.IsKeySlotSet(slot) != 0) {
+    if (slot == CryptEngine::IntrinsicSlotName || !m_engine.IsKeySlotSet(slot)) {
         return false;
     }
     StrongKey::HeldKey key;

@@ -59,10 +59,10 @@ int DirectoryExists(const QString& path)
     return statPath(withoutTrailingSeparator(path), &st) && S_ISDIR(st.st_mode) ? 0 : -1;
 }
 
-int HasSubfolder(const QString& folder)
+bool HasSubfolder(const QString& folder)
 {
     QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    return it.hasNext() ? 0 : -1;
+    return it.hasNext();
 }
 
 int CountEntries(const QString& folder, qint64* count)

@@ -117,16 +117,13 @@ bool IsSingleFileName(const QString& name)
            QFile::encodeName(name).size() <= MaxFileNameBytes;
 }
 
-int SameNameOrWithExtension(const QString& a, const QString& b)
+bool SameNameOrWithExtension(const QString& a, const QString& b)
 {
     if (a == b) {
-        return 0;
+        return true;
     }
     const qsizetype dot = b.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        return Result::Failed;
-    }
-    return b == a + QLatin1Char('.') + b.mid(dot + 1) ? 0 : -1;
+    return dot >= 0 && b == a + QLatin1Char('.') + b.mid(dot + 1);
 }
 
 QString ExpandEnvironmentPath(const QString& path)

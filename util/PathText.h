@@ -57,7 +57,7 @@ bool IsSingleFileName(const QString& name);
 // marks name one file. Names are compared in this form wherever one might replace another.
 QString NameOnDisk(const QString& name);
 
-// 0 when b equals a, or b has an extension and equals a + "." + that extension; -1 otherwise.
-int SameNameOrWithExtension(const QString& a, const QString& b);
+// Whether b equals a, or b has an extension and equals a + "." + that extension.
+bool SameNameOrWithExtension(const QString& a, const QString& b);
 // Replaces every %NAME% by the environment variable NAME (empty when undefined), left to right.
 QString ExpandEnvironmentPath(const QString& path);

@@ -265,7 +265,7 @@ int ShellDeleteToRecycleBin(const QStringList& paths, QString* errorText)
 int FindInRecycleBin(const QString& name, const QString& timeText, QString* trashedPath, const QString& near)
 {
     for (const TrashItem& item : Platform::instance().TrashItems(near)) {
-        if (SameNameOrWithExtension(name, item.displayName()) != 0) {
+        if (!SameNameOrWithExtension(name, item.displayName())) {
             continue;
         }
         QString text;

@@ -105,9 +105,9 @@ int ParallelSort(QStringList& names, QStringList& times, QStringList& paths, QSt
     return 0;
 }
 
-int SameTextLists(const QStringList& first, const QStringList& second)
+bool SameTextLists(const QStringList& first, const QStringList& second)
 {
-    return first == second ? 0 : -1;
+    return first == second;
 }
 
 QString TrimmedRight(const QString& text)

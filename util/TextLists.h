@@ -29,8 +29,8 @@ QString ParallelSortKey(const QString& name, const QString& flag);
 // touching the lists when their lengths differ.
 int ParallelSort(QStringList& names, QStringList& times, QStringList& paths, QStringList& flags);
 
-// 0 when both lists have the same texts in the same order (exact comparison), -1 otherwise.
-int SameTextLists(const QStringList& first, const QStringList& second);
+// Whether both lists have the same texts in the same order (exact comparison).
+bool SameTextLists(const QStringList& first, const QStringList& second);
 
 // The text without the white space at its end (stored fixed-width fields are padded with spaces).
 QString TrimmedRight(const QString& text);

@@ -260,7 +260,7 @@ int ContentsCommands::encryptInto(EncryptFilesIn::Mode mode, const QString& dest
 
 int ContentsCommands::PasteSystemFiles(const QString& destination)
 {
-    if (destination.isEmpty() || m_store.folders().IsReadOnlyFolder(destination, 1) != 0) {
+    if (destination.isEmpty() || m_store.folders().IsReadOnlyFolder(destination, 1)) {
         return Result::Failed;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -24,7 +24,7 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
 {
     auto reflectSelected = [this] {
         const QString root = m_contents->selectedRootPath();
-        if (!root.isEmpty() && m_store.folders().IsReadOnlyFolder(root, 1) != 0) {
+        if (!root.isEmpty() && m_store.folders().IsReadOnlyFolder(root, 1)) {
             return Result::Failed;
         }
         if (ShowSettingNotice(&m_store.settings().confirmWriteBack, MsgA(Msg::WriteBackSelectedNotice),
@@ -84,7 +84,7 @@ void DecryptedCommands::refreshLists()
 
 int DecryptedCommands::reflectOrDiscard(const QString& root, bool silent)
 {
-    return m_store.folders().IsReadOnlyFolder(root, 0) != 0
+    return m_store.folders().IsReadOnlyFolder(root, 0)
                ? m_store.copies().DiscardDecryptedFiles(root, DecryptedCopies::AnnounceLoss)
                : ReflectCopies(m_store).ReflectAll(root, silent);
 }

@@ -180,7 +180,7 @@ int InsideCommands::copyToClipboard(bool cut, const QStringList& items, const QS
         return Result::Failed;
     }
     BusyScope busy;
-    if (cut && m_store.folders().IsReadOnlyFolder(sourceFolder, 1) != 0) {
+    if (cut && m_store.folders().IsReadOnlyFolder(sourceFolder, 1)) {
         return Result::Failed;
     }
     if (OpenFiles(m_store).RefuseIfDecrypted(items) != 0) {
@@ -201,7 +201,7 @@ int InsideCommands::paste(const QString& target)
         return Result::Failed;
     }
     BusyScope busy(true);
-    if (m_store.folders().IsReadOnlyFolder(target, 1) != 0) {
+    if (m_store.folders().IsReadOnlyFolder(target, 1)) {
         return Result::Failed;
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -270,7 +270,7 @@ int InsideCommands::newFile(int index)
 {
     const QString shown = m_contents->shownFolderPath();
     const QString extension = m_newFileTypes.value(index);
-    if (shown.isEmpty() || extension.isEmpty() || m_store.folders().IsReadOnlyFolder(shown, 1) != 0) {
+    if (shown.isEmpty() || extension.isEmpty() || m_store.folders().IsReadOnlyFolder(shown, 1)) {
         return Result::Failed;
     }
     ShellNewTemplate found;
@@ -312,7 +312,7 @@ int InsideCommands::properties(const QString& path, int row)
         return Result::Ok;
     }
     const QString root = m_store.folders().FindRegisteredRoot(path, 0);
-    if (m_store.checks().IsReadableContainer(path, root) != 0) {
+    if (!m_store.checks().IsReadableContainer(path, root)) {
         ShowMessage(MsgA(Msg::ContainerInfoUnreadable), MessageStyle::error());
         return Result::Failed;
     }

@@ -106,7 +106,7 @@ void FolderTreeView::updateRootIcons()
 {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
-        const bool in = m_store && m_store->engine().IsKeySlotSet(m_model->fullPath(index)) == 0;
+        const bool in = m_store && m_store->engine().IsKeySlotSet(m_model->fullPath(index));
         m_model->setData(index, in ? LoggedInFolderIcon() : LoggedOutFolderIcon(), Qt::DecorationRole);
         m_model->setData(index, in ? WindowText("ログイン中") : WindowText("ログアウト中"),
                          Qt::AccessibleDescriptionRole);
@@ -288,7 +288,7 @@ int FolderTreeView::OpenFolderView(const QString& path, bool login, const QStrin
         return Result::Failed;
     }
     bool loggedInNow = false;
-    if (m_store->engine().IsKeySlotSet(root) != 0) {
+    if (!m_store->engine().IsKeySlotSet(root)) {
         if (!login) {
             clearShown(true);
             return Result::Ok;
@@ -322,7 +322,7 @@ int FolderTreeView::OpenFolderView(const QString& path, bool login, const QStrin
     if (loggedInNow) {
         emit loggedIn(root);
     }
-    if (loggedInNow && table.IsReadOnlyFolder(root, 0) != 0 && m_store->settings().noticeReadOnlyLogin) {
+    if (loggedInNow && table.IsReadOnlyFolder(root, 0) && m_store->settings().noticeReadOnlyLogin) {
         ShowMessage(MsgA(Msg::FolderReadOnlyNotice), MessageStyle::information());
     }
     return Result::Ok;

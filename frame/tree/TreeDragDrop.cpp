@@ -124,11 +124,11 @@ int FolderTreeView::checkDropTarget(const QString& folder) const
         ShowMessage(MsgA(Msg::TreeDropOutsideStore), MessageStyle::warning());
         return Result::Failed;
     }
-    if (m_store->engine().IsKeySlotSet(root) != 0) {
+    if (!m_store->engine().IsKeySlotSet(root)) {
         ShowMessage(MsgA(Msg::TreeDropNotLoggedIn) + MsgA(Msg::TreeDropLogInFirst), MessageStyle::warning());
         return Result::Failed;
     }
-    return m_store->folders().IsReadOnlyFolder(folder, 1) != 0 ? Result::Failed : Result::Ok;
+    return m_store->folders().IsReadOnlyFolder(folder, 1) ? Result::Failed : Result::Ok;
 }
 
 Command FolderTreeView::askDropCommand(const QPoint& globalPosition, const QList<Command>& commands,

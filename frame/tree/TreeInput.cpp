@@ -29,7 +29,7 @@ void FolderTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && FolderTreeModel::isRoot(index) && m_store &&
-        m_store->engine().IsKeySlotSet(FolderItemPath(index)) != 0) {
+        !m_store->engine().IsKeySlotSet(FolderItemPath(index))) {
         setCurrentIndex(index);
         emit commandRequested(Command::Login);
         return;
@@ -52,7 +52,7 @@ void FolderTreeView::keyPressEvent(QKeyEvent* event)
             return;
         }
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            FolderTreeModel::isRoot(item) && m_store->engine().IsKeySlotSet(FolderItemPath(item)) != 0) {
+            FolderTreeModel::isRoot(item) && !m_store->engine().IsKeySlotSet(FolderItemPath(item))) {
             emit commandRequested(Command::Login);
             return;
         }

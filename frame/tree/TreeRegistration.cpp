@@ -75,7 +75,7 @@ int FolderTreeView::RunGuidance()
     }
     const int result = RegisterFolder(path);
     if (result == 0 && m_list && !m_list->selectedRootPath().isEmpty() &&
-        m_store->folders().IsReadOnlyFolder(m_list->selectedRootPath(), 0) == 0) {
+        !m_store->folders().IsReadOnlyFolder(m_list->selectedRootPath(), 0)) {
         prompts.ShowEncryptionGuidance();
     }
     return result;

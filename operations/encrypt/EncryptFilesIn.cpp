@@ -100,7 +100,7 @@ int EncryptFilesIn::Run(Mode mode, const QString& destination, const QStringList
     m_stopped = false;
     m_skipped = 0;
     m_written = 0;
-    if (m_store.folders().IsReadOnlyFolder(destination, 1) != 0) {
+    if (m_store.folders().IsReadOnlyFolder(destination, 1)) {
         return Result::Failed;
     }
     const int result = worker(mode, destination, sources);
@@ -127,7 +127,7 @@ bool EncryptFilesIn::stopRequested()
 int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringList& sources)
 {
     m_root = m_store.folders().FindRegisteredRoot(destination, 0);
-    if (m_root.isEmpty() || m_store.engine().IsKeySlotSet(m_root) != 0) {
+    if (m_root.isEmpty() || !m_store.engine().IsKeySlotSet(m_root)) {
         ShowError(MsgA(Msg::EncryptInFolderOutsideStore) + destination);
         return Result::Failed;
     }
@@ -253,7 +253,8 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
     bool identical = false;
     if (collision) {
         if (m_store.settings().skipIdenticalOnEncryptIn && !unchanged) {
-            identical = IsIdenticalToContainer(m_store.checks(), plain, target, m_root) == 7;
+            identical = CompareWithContainer(m_store.checks(), plain, target, m_root) ==
+                        ContainerComparison::Identical;
         }
         if (!identical && texts.askOnCollision && !m_replaceAllFiles) {
             OverwriteQuestion question;
@@ -273,7 +274,7 @@ EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source,
             }
         }
         if (!identical) {
-            if (m_store.copyGuard().WorkingCopyExists(target) == 0) {
+            if (m_store.copyGuard().WorkingCopyExists(target)) {
                 ShowMessage(MsgA(texts.inUse) + namedFile(name), MessageStyle::warning());
                 return Step::Stop;
             }

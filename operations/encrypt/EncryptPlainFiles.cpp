@@ -15,7 +15,7 @@
 int EncryptPlainFiles(StoreContext& store, const QString& folder, const QStringList& files)
 {
     RegisteredFolderTable& table = store.folders();
-    if (table.IsReadOnlyFolder(folder, 1) != 0) {
+    if (table.IsReadOnlyFolder(folder, 1)) {
         return Result::Failed;
     }
     if (ShowMessage(MsgA(Msg::EncryptPlainQuestion), MessageStyle::question()) != MsgButton::Yes) {

@@ -156,8 +156,8 @@ int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
 {
     RegisteredFolderTable& table = m_store.folders();
     DecryptedCopies& copies = m_store.copies();
-    const bool readOnly = table.IsReadOnlyFolder(root, 0) != 0;
-    const bool hasCopies = copies.HasDecryptedFiles(root) != 0;
+    const bool readOnly = table.IsReadOnlyFolder(root, 0);
+    const bool hasCopies = copies.HasDecryptedFiles(root);
     if (hasCopies && !readOnly) {
         if (PromptService::instance().AskListConfirmation(Tr("Log Out", "ログアウト確認"),
                                                           MsgA(Msg::LogoutWriteBackNotice), root,
@@ -165,7 +165,7 @@ int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
             return Result::Failed;
         }
         // Nothing is forgotten while a copy could not be written back.
-        if (!reflect || reflect(root) != 0 || copies.HasDecryptedFiles(root) != 0) {
+        if (!reflect || reflect(root) != 0 || copies.HasDecryptedFiles(root)) {
             ShowMessage(MsgA(Msg::LogoutWriteBackFailed), MessageStyle::warning());
             return Result::Failed;
         }

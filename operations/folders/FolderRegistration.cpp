@@ -359,8 +359,8 @@ int FolderRegistration::UnregisterFolder(const QString& root)
         return Result::Failed;
     }
     RegisteredFolderTable& table = m_store.folders();
-    if (m_store.copies().HasDecryptedFiles(root) != 0) {
-        if (table.IsReadOnlyFolder(root, 0) == 0) {
+    if (m_store.copies().HasDecryptedFiles(root)) {
+        if (!table.IsReadOnlyFolder(root, 0)) {
             ShowMessage(MsgA(Msg::UnregisterHasCopies), MessageStyle::warning());
             return Result::Failed;
         }

@@ -44,7 +44,7 @@ int DeleteEntries::Run(const QStringList& items, const QString& folder, bool per
 {
     m_permanent = permanent;
     m_foldersDeleted = false;
-    if (items.isEmpty() || m_store.folders().IsReadOnlyFolder(folder, 1) != 0) {
+    if (items.isEmpty() || m_store.folders().IsReadOnlyFolder(folder, 1)) {
         return Result::Failed;
     }
     for (const QString& item : items) {
@@ -69,7 +69,7 @@ int DeleteEntries::Run(const QStringList& items, const QString& folder, bool per
                 ShowMessage(MsgA(Msg::DeleteFolderHasCopies) + item, MessageStyle::warning());
                 return Result::Failed;
             }
-        } else if (m_store.copyGuard().WorkingCopyExists(item) == 0) {
+        } else if (m_store.copyGuard().WorkingCopyExists(item)) {
             ShowMessage(MsgA(Msg::DeleteFileHasCopy) + item, MessageStyle::warning());
             return Result::Failed;
         }

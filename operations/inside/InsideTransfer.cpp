@@ -280,7 +280,7 @@ int InsideTransfer::DragTransfer(bool move, const QStringList& dragged, const QS
     }
     for (const QString& item : dragged) {
         QCoreApplication::processEvents();
-        if (move && m_store.folders().IsReadOnlyFolder(item, 1) != 0) {
+        if (move && m_store.folders().IsReadOnlyFolder(item, 1)) {
             return Result::Failed;
         }
         const QString root = m_store.folders().FindRegisteredRoot(item, 0);
@@ -311,12 +311,12 @@ int InsideTransfer::DragTransfer(bool move, const QStringList& dragged, const QS
             ShowError(MsgA(Msg::TransferItemMissing) + item);
             return Result::Failed;
         }
-        if (m_store.checks().IsReadableContainer(item, root) != 0) {
+        if (!m_store.checks().IsReadableContainer(item, root)) {
             ShowMessage(MsgA(Msg::TransferNotDecryptableFile) + item, MessageStyle::warning());
             return Result::Failed;
         }
         const QString shown = displayNameOf(item);
-        if (m_store.copyGuard().WorkingCopyExists(item) == 0) {
+        if (m_store.copyGuard().WorkingCopyExists(item)) {
             ShowMessage(MsgA(Msg::TransferFileHasCopy) + ParentOf(item) + QLatin1Char('/') + shown,
                         MessageStyle::warning());
             return Result::Failed;
@@ -324,7 +324,7 @@ int InsideTransfer::DragTransfer(bool move, const QStringList& dragged, const QS
         QString existing;
         int kind = 0;
         if (m_store.metadata().ResolveDisplayName(target, shown, targetRoot, &existing, &kind) == 0 &&
-            kind == EncryptedEntry && m_store.copyGuard().WorkingCopyExists(existing) == 0) {
+            kind == EncryptedEntry && m_store.copyGuard().WorkingCopyExists(existing)) {
             ShowMessage(MsgA(Msg::TransferTargetFileHasCopy) + target + QLatin1Char('/') + shown,
                         MessageStyle::warning());
             return Result::Failed;

@@ -60,7 +60,7 @@ int InsideTransfer::transferOneFile(bool move, const QString& source, const QStr
 {
     // A container whose decrypted copy is out is never replaced: the copy would be written back
     // over what was moved in.
-    if (ExistsAsEntry(target) && m_store.copyGuard().WorkingCopyExists(target) == 0) {
+    if (ExistsAsEntry(target) && m_store.copyGuard().WorkingCopyExists(target)) {
         ShowMessage(MsgA(Msg::TransferTargetFileHasCopy) + ParentOf(target) + QLatin1Char('/') +
                         displayNameOf(target),
                     MessageStyle::warning());
@@ -86,7 +86,7 @@ int InsideTransfer::TransferFile(bool move, const QString& source, const QString
     }
     const QString sourceRoot = m_store.folders().FindRegisteredRoot(source, 0);
     const QString targetRoot = m_store.folders().FindRegisteredRoot(target, 0);
-    const bool sameFolder = m_store.folders().SameRegisteredFolder(source, target) == 0 &&
+    const bool sameFolder = m_store.folders().SameRegisteredFolder(source, target) &&
                             QDir::cleanPath(sourceRoot) == QDir::cleanPath(targetRoot);
     const qint64 size = SizeOf(source);
     if (move) {

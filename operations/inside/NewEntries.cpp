@@ -24,7 +24,7 @@
 
 int NewEntries::NewFolder(const QString& folder, QString* created)
 {
-    if (m_store.folders().IsReadOnlyFolder(folder, 1) != 0) {
+    if (m_store.folders().IsReadOnlyFolder(folder, 1)) {
         return Result::Failed;
     }
     const QString path = folder + QLatin1Char('/') + NewFolderName(folder);
@@ -41,7 +41,7 @@ int NewEntries::NewFolder(const QString& folder, QString* created)
 int NewEntries::NewFile(const QString& folder, const QString& base, const QString& extension,
                         const NewFileContent& content, QString* container)
 {
-    if (m_store.folders().IsReadOnlyFolder(folder, 1) != 0) {
+    if (m_store.folders().IsReadOnlyFolder(folder, 1)) {
         return Result::Failed;
     }
     const QString root = m_store.folders().FindRegisteredRoot(folder, 0);

@@ -24,7 +24,7 @@ int RenameEntry::Run(const QString& path, const QString& newName, UndoHistory* h
 {
     RegisteredFolderTable& folders = m_store.folders();
     const QString root = folders.FindRegisteredRoot(path, 1);
-    if (root.isEmpty() || folders.IsReadOnlyFolder(path, 1) != 0) {
+    if (root.isEmpty() || folders.IsReadOnlyFolder(path, 1)) {
         return Result::Failed;
     }
     const bool folder = DirectoryExists(path) == 0;
@@ -33,7 +33,7 @@ int RenameEntry::Run(const QString& path, const QString& newName, UndoHistory* h
         return Result::Failed;
     }
     QString refusal;
-    if (CheckFolderAccess(path, 1, &refusal) != 0 || IsValidItemName(newName) != 0) {
+    if (CheckFolderAccess(path, 1, &refusal) != 0 || !IsValidItemName(newName)) {
         return Result::Failed;
     }
     QString oldName;
@@ -57,7 +57,7 @@ int RenameEntry::renameContainer(const QString& path, const QString& newName, co
         ShowMessage(MsgA(Msg::RenameFileHasCopy), MessageStyle::warning());
         return Result::Failed;
     }
-    if (m_store.checks().IsReadableContainer(path, root) != 0) {
+    if (!m_store.checks().IsReadableContainer(path, root)) {
         ShowMessage(MsgA(Msg::RenameNotDecryptableFile), MessageStyle::error());
         return Result::Failed;
     }

@@ -132,7 +132,7 @@ int UndoRevert::revertCopy(UndoRecord& record)
             ShowMessage(MsgA(Msg::UndoCopiedItemsMissing), MessageStyle::warning());
             return Result::Failed;
         }
-        if (m_store.folders().IsReadOnlyFolder(item.path, 1) != 0) {
+        if (m_store.folders().IsReadOnlyFolder(item.path, 1)) {
             return Result::Failed;
         }
     }
@@ -185,8 +185,8 @@ int UndoRevert::revertMove(UndoRecord& record)
             ShowMessage(MsgA(Msg::UndoMovedItemsMissing), MessageStyle::warning());
             return Result::Failed;
         }
-        if (m_store.folders().IsReadOnlyFolder(item.newPath, 1) != 0 ||
-            m_store.folders().IsReadOnlyFolder(item.path, 1) != 0) {
+        if (m_store.folders().IsReadOnlyFolder(item.newPath, 1) ||
+            m_store.folders().IsReadOnlyFolder(item.path, 1)) {
             return Result::Failed;
         }
         if (QFileInfo(item.newPath).isFile() &&
@@ -209,7 +209,7 @@ int UndoRevert::revertMove(UndoRecord& record)
         if (ExistsAsEntry(item.path)) {
             // The former place is taken: a file being edited there is never replaced; another is
             // replaced only when the user says so twice.
-            const bool inUse = m_store.copyGuard().WorkingCopyExists(item.path) == 0;
+            const bool inUse = m_store.copyGuard().WorkingCopyExists(item.path);
             if (inUse || !(Ask(Msg::UndoFileExistsQuestion) && Ask(Msg::UndoReplacedNotRestorableQuestion))) {
                 if (!Ask(inUse ? Msg::UndoFileHasCopySkipQuestion : Msg::UndoSkipFileQuestion)) {
                     return Result::Failed;

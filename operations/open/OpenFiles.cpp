@@ -51,7 +51,7 @@ int OpenFiles::OpenEncryptedFile(const Request& request)
     QCoreApplication::processEvents();
     RegisteredFolderTable& table = m_store.folders();
     const QString root = table.FindRegisteredRoot(request.path, 0);
-    const bool readOnly = table.IsReadOnlyFolder(request.path, 0) != 0;
+    const bool readOnly = table.IsReadOnlyFolder(request.path, 0);
     QString text;
     if (CheckFolderAccess(request.path, 1, &text) != 0) {
         return Result::Failed;

@@ -97,7 +97,7 @@ int ReflectCopies::OnWatchedProgramEnded(const QString& copy)
     RegisteredFolderTable& table = m_store.folders();
     const QString target = container.isEmpty() ? proposal : container;
     const QString root = table.FindRegisteredRoot(target, 0);
-    const bool readOnly = table.IsReadOnlyFolder(target, 0) != 0;
+    const bool readOnly = table.IsReadOnlyFolder(target, 0);
     if (!root.isEmpty() && !QFileInfo(QFileInfo(target).path()).isDir()) {
         if (!readOnly) {
             ShowMessage(MsgA(Msg::WriteBackStoreFolderMissing) + QFileInfo(target).path(),

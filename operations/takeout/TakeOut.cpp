@@ -247,7 +247,7 @@ int TakeOut::verify(const QStringList& items, const QStringList& copies, Msg fol
 
 int TakeOut::takeOutPlain(Type type, const QStringList& items)
 {
-    const bool readOnly = m_store.folders().IsReadOnlyFolder(m_root, 0) != 0;
+    const bool readOnly = m_store.folders().IsReadOnlyFolder(m_root, 0);
     QStringList handed;
     if (type == Unchanged) {
         handed = items;
@@ -445,7 +445,7 @@ int TakeOut::takeOutEncrypted(Type type, const QStringList& items)
     request.type = type;
     request.paths = prepared;
     request.kinds = KindsOf(items);
-    request.readOnly = m_store.folders().IsReadOnlyFolder(m_root, 0) != 0;
+    request.readOnly = m_store.folders().IsReadOnlyFolder(m_root, 0);
     request.root = m_root;
     TakeOutDialogResult outcome;
     PromptService::instance().ShowTakeOut(request, &outcome);

@@ -57,7 +57,7 @@ int FolderConversion::Run(const QString& root)
     if (index < 0) {
         return Result::Failed;
     }
-    if (table.IsReadOnlyFolder(root, 1) != 0) {
+    if (table.IsReadOnlyFolder(root, 1)) {
         return Result::Failed;
     }
     const QString question =

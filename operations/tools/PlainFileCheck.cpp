@@ -16,7 +16,7 @@
 int CheckFolderForPlainFiles(StoreContext& store, const QString& root, bool* duplicates)
 {
     *duplicates = false;
-    if (root.isEmpty() || store.engine().IsKeySlotSet(root) != Result::Ok) {
+    if (root.isEmpty() || !store.engine().IsKeySlotSet(root)) {
         return Result::Failed;
     }
     if (ShowMessage(MsgA(Msg::PlainCheckQuestion) + QDir::toNativeSeparators(root),

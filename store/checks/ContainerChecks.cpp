@@ -29,7 +29,7 @@ int ContainerChecks::StatusOf(const QString& path, const QString& key, Container
     int status = NotAContainer;
     // Without the folder's key in the engine, the program's own key stands in: it tells a
     // container from a plain file, and no folder's container opens with it.
-    const bool haveKey = m_crypt.engine().IsKeySlotSet(key) == 0;
+    const bool haveKey = m_crypt.engine().IsKeySlotSet(key);
     const QString slot = haveKey ? key : CryptEngine::IntrinsicSlotName;
     if (m_crypt.GetContainerStatus(path, slot, info, false, &status, &statusText) != 0) {
         return Result::Failed;
@@ -62,20 +62,14 @@ int ContainerChecks::DisplayNameOf(const QString& path, const QString& key, QStr
     return 0;
 }
 
-int ContainerChecks::IsReadableContainer(const QString& path, const QString& key, int* otherKey)
+bool ContainerChecks::IsReadableContainer(const QString& path, const QString& key, bool* otherKey)
 {
-    if (otherKey) {
-        *otherKey = 0;
-    }
     ContainerInfo info;
     const int status = StatusOf(path, key, &info);
-    if (status == ContainerReadable) {
-        return 0;
+    if (otherKey) {
+        *otherKey = status == NewerFormat || status == OtherKey;
     }
-    if (otherKey && (status == NewerFormat || status == OtherKey)) {
-        *otherKey = 1;
-    }
-    return Result::Failed;
+    return status == ContainerReadable;
 }
 
 int ContainerChecks::AllContainersReadable(const QString& folder, const QString& key, QString* failingPath)
@@ -87,7 +81,7 @@ int ContainerChecks::AllContainersReadable(const QString& folder, const QString&
             if (AllContainersReadable(entry.path, key, failingPath) != 0) {
                 return Result::Failed;
             }
-        } else if (IsReadableContainer(entry.path, key) != 0) {
+        } else if (!IsReadableContainer(entry.path, key)) {
             *failingPath = entry.path;
             return Result::Failed;
         }
@@ -99,8 +93,8 @@ int ContainerChecks::ReadHintOfFile(const QString& path, QString* hint, QString*
 {
     hint->clear();
     errorText->clear();
-    int otherKey = 0;
-    if (IsReadableContainer(path, QString(), &otherKey) != 0 && otherKey != 1) {
+    bool otherKey = false;
+    if (!IsReadableContainer(path, QString(), &otherKey) && !otherKey) {
         *errorText = Tr("This file is not a ", "このファイルは") + LoadText(ProductNameText) +
                      MsgA(Msg::EncryptedFileSuffix);
         return Result::Failed;

@@ -22,9 +22,9 @@ public:
     // single file name ("../x", "a/b") cannot be used: -1 with the file's own name.
     int DisplayNameOf(const QString& path, const QString& key, QString* name);
 
-    // 0 when the file is a container the key opens; -1 otherwise, with otherKey (when given) 1
-    // when the reason is a newer format or another key.
-    int IsReadableContainer(const QString& path, const QString& key, int* otherKey = nullptr);
+    // Whether the file is a container the key opens; when not, otherKey (when given) tells
+    // whether the reason is a newer format or another key.
+    bool IsReadableContainer(const QString& path, const QString& key, bool* otherKey = nullptr);
 
     // Walks every file below the folder; the first one that is no container the key opens is
     // handed back, -1. No message.

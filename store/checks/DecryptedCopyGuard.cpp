@@ -32,16 +32,16 @@ DecryptedCopyGuard::DecryptedCopyGuard(const RegisteredFolderTable& table, Folde
 {
 }
 
-int DecryptedCopyGuard::WorkingCopyExists(const QString& item) const
+bool DecryptedCopyGuard::WorkingCopyExists(const QString& item) const
 {
     const QString copy = m_paths.WorkingCopyPathOf(item);
-    return !MetadataLocation::IsNoLocation(copy) && FileExists(copy) == 0 ? 0 : -1;
+    return !MetadataLocation::IsNoLocation(copy) && FileExists(copy) == 0;
 }
 
-int DecryptedCopyGuard::IsWorkingCopyOpen(const QString& item) const
+bool DecryptedCopyGuard::IsWorkingCopyOpen(const QString& item) const
 {
     const QString copy = m_paths.WorkingCopyPathOf(item);
-    return MetadataLocation::IsNoLocation(copy) ? 0 : IsOpenElsewhere(copy);
+    return !MetadataLocation::IsNoLocation(copy) && IsOpenElsewhere(copy);
 }
 
 int DecryptedCopyGuard::RefuseIfDecryptedCopy(const QString& item, const QString& key) const
@@ -64,7 +64,7 @@ int DecryptedCopyGuard::RefuseIfDecryptedCopy(const QString& item, const QString
     if (FileExists(item) != 0) {
         return refuse(MsgA(Msg::FileMissing) + QDir::toNativeSeparators(item));
     }
-    if (WorkingCopyExists(item) == 0) {
+    if (WorkingCopyExists(item)) {
         m_checks.DisplayNameOf(item, key, &name);
         return refuse(MsgA(Msg::GuardFileHasCopyBefore) + name + MsgA(Msg::GuardFileHasCopyAfter));
     }

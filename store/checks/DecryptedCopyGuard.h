@@ -16,10 +16,10 @@ public:
     DecryptedCopyGuard(const RegisteredFolderTable& table, FolderMetadata& metadata, ContainerChecks& checks,
                        const WorkingCopyPaths& paths);
 
-    // 0 when the item's working copy exists as a file; -1 otherwise.
-    int WorkingCopyExists(const QString& item) const;
-    // -1 when another program has the item's working copy open.
-    int IsWorkingCopyOpen(const QString& item) const;
+    // Whether the item's working copy exists as a file.
+    bool WorkingCopyExists(const QString& item) const;
+    // Whether another program has the item's working copy open.
+    bool IsWorkingCopyOpen(const QString& item) const;
 
     // A folder: refused (Msg::GuardFolderHasCopiesBefore, its name, Msg::GuardFolderHasCopiesAfter) as soon
     // as one container below it has its working copy. A file: Msg::FileMissing when it does not exist,

@@ -55,38 +55,38 @@ int FolderStatisticsChecked(const QString& path, int show, qint64* files, qint64
     return 0;
 }
 
-int SameModifiedTime(const QString& a, const QString& b)
+bool SameModifiedTime(const QString& a, const QString& b)
 {
     QDateTime timeA;
     QDateTime timeB;
-    return writeTimeOf(a, &timeA) && writeTimeOf(b, &timeB) && timeA == timeB ? 0 : -1;
+    return writeTimeOf(a, &timeA) && writeTimeOf(b, &timeB) && timeA == timeB;
 }
 
-int SameSize(ContainerChecks& checks, const QString& a, const QString& b, int kind, const QString& keyA,
-             const QString& keyB)
+bool SameSize(ContainerChecks& checks, const QString& a, const QString& b, int kind, const QString& keyA,
+              const QString& keyB)
 {
     const bool aIsContainer = kind == BothContainers || kind == OnlyAContainer;
     const bool bIsContainer = kind == BothContainers || kind == OnlyBContainer;
     const qint64 sizeA = comparedSize(checks, a, aIsContainer, keyA);
     const qint64 sizeB = comparedSize(checks, b, bIsContainer, keyB);
-    return sizeA >= 0 && sizeA == sizeB ? 0 : -1;
+    return sizeA >= 0 && sizeA == sizeB;
 }
 
-int IsIdenticalToContainer(ContainerChecks& checks, const QString& plainFile, const QString& container,
-                           const QString& key)
+ContainerComparison CompareWithContainer(ContainerChecks& checks, const QString& plainFile,
+                                         const QString& container, const QString& key)
 {
     QDateTime written;
     qint64 size = 0;
     if (!writeTimeOf(plainFile, &written) || FileSize(plainFile, &size) != 0 || FileExists(container) != 0) {
-        return Result::Failed;
+        return ContainerComparison::Unreadable;
     }
     ContainerInfo info;
     if (checks.StatusOf(container, key, &info) < 0) {
-        return Result::Failed;
+        return ContainerComparison::Unreadable;
     }
     const bool identical = info.keyMatched && info.plainName == FileNamePart(plainFile) &&
                            info.plainSize == size && info.modifiedAt == written.toString(StoredTimeFormat);
-    return identical ? 7 : 0;
+    return identical ? ContainerComparison::Identical : ContainerComparison::Different;
 }
 
 int CheckTreeCollisions(ContainerChecks& checks, const QString& source, const QString& target,

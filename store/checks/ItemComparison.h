@@ -10,9 +10,9 @@ class ContainerChecks;
 // first; a path that is neither a folder nor a file gives -1, with Msg::ItemMissing when show is 1.
 int FolderStatisticsChecked(const QString& path, int show, qint64* files, qint64* bytes, qint64* folders);
 
-// 0 when both paths are given, both can be read and their last-write times are equal; -1
-// otherwise. No message.
-int SameModifiedTime(const QString& a, const QString& b);
+// Whether both paths are given, both can be read and their last-write times are equal. No
+// message.
+bool SameModifiedTime(const QString& a, const QString& b);
 
 // Which of the two files SameSize compares are containers.
 enum SizeKind
@@ -24,16 +24,22 @@ enum SizeKind
 };
 
 // Compares two sizes: the original size stored in a container the key opens (0 for a container
-// it does not open), the file size of anything else. 0 when equal; -1 when they differ or a
-// size cannot be read.
-int SameSize(ContainerChecks& checks, const QString& a, const QString& b, int kind, const QString& keyA,
-             const QString& keyB);
+// it does not open), the file size of anything else. False when they differ or a size cannot
+// be read.
+bool SameSize(ContainerChecks& checks, const QString& a, const QString& b, int kind, const QString& keyA,
+              const QString& keyB);
 
-// 7 when the container holds this plain file: the same original name, size and modification
-// time (as "YYYY/MM/DD hh:mm:ss"); 0 when any of them differs; -1 when the plain file cannot be
-// read, the container is no file or its header cannot be read.
-int IsIdenticalToContainer(ContainerChecks& checks, const QString& plainFile, const QString& container,
-                           const QString& key);
+// What a container holds against a plain file: the same original name, size and modification
+// time (as "YYYY/MM/DD hh:mm:ss"), something else, or nothing that can be compared (the plain
+// file cannot be read, the container is no file or its header cannot be read).
+enum class ContainerComparison
+{
+    Identical,
+    Different,
+    Unreadable,
+};
+ContainerComparison CompareWithContainer(ContainerChecks& checks, const QString& plainFile,
+                                         const QString& container, const QString& key);
 
 // Would copying the tree `source` into `target` overwrite a file? Files are compared under their
 // own names, or with useOriginalNames 1 under the original names stored in the containers the

@@ -4,24 +4,24 @@
 #include "store/metadata/FolderEntries.h"
 #include "util/ResultCodes.h"
 
-int IsOpenElsewhere(const QString& path)
+bool IsOpenElsewhere(const QString& path)
 {
-    return Platform::instance().IsOpenByOtherProcess(path) ? -1 : 0;
+    return Platform::instance().IsOpenByOtherProcess(path);
 }
 
-int AnyFileOpenElsewhere(const QString& folder, QString* fileName)
+bool AnyFileOpenElsewhere(const QString& folder, QString* fileName)
 {
     QList<FolderEntry> entries;
     ListFolderEntries(folder, &entries);
     for (const FolderEntry& entry : entries) {
         if (entry.isFolder) {
-            if (AnyFileOpenElsewhere(entry.path, fileName) != 0) {
-                return Result::Failed;
+            if (AnyFileOpenElsewhere(entry.path, fileName)) {
+                return true;
             }
-        } else if (IsOpenElsewhere(entry.path) != 0) {
+        } else if (IsOpenElsewhere(entry.path)) {
             *fileName = entry.name;
-            return Result::Failed;
+            return true;
         }
     }
-    return 0;
+    return false;
 }

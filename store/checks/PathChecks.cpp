@@ -40,16 +40,16 @@ int CheckFolderReachable(const QString& folder, const RegisteredFolderTable* tab
     return Result::Failed;
 }
 
-int IsValidItemName(const QString& name)
+bool IsValidItemName(const QString& name)
 {
     static const QString forbidden = QStringLiteral("*?\"|<>\\/:");
     for (const QChar c : forbidden) {
         if (name.contains(c)) {
             ShowMessage(MsgA(Msg::NameHasForbiddenCharacters), MessageStyle::warning());
-            return Result::Failed;
+            return false;
         }
     }
-    return 0;
+    return true;
 }
 
 QString CopyMoveRefusalText(const QString& name, bool move, Msg message)

@@ -17,8 +17,8 @@ class RegisteredFolderTable;
 // has a mount point to ask.
 int CheckFolderReachable(const QString& folder, const RegisteredFolderTable* table = nullptr);
 
-// -1 with Msg::NameHasForbiddenCharacters when the name holds any of * ? " | < > \ / :; 0 otherwise.
-int IsValidItemName(const QString& name);
+// False with Msg::NameHasForbiddenCharacters shown when the name holds any of * ? " | < > \ / :.
+bool IsValidItemName(const QString& name);
 
 // The refusal of copying or moving `name` with message Msg::TargetIsFolderItself to Msg::TargetIsFilesFolder,
 // which give the reason: in Japanese the name, " を" and the verb before the message; in English "Cannot copy

@@ -262,9 +262,9 @@ int RegisteredFolderTable::UnregisterFolder(const QString& rootPath)
     return SaveRegisteredFolders();
 }
 
-int RegisteredFolderTable::IsRegistered(const QString& rootPath) const
+bool RegisteredFolderTable::IsRegistered(const QString& rootPath) const
 {
-    return lastSlotWithRoot(rootPath) >= 0 ? 0 : -1;
+    return lastSlotWithRoot(rootPath) >= 0;
 }
 
 int RegisteredFolderTable::firstRelatedSlot(const QString& path) const
@@ -350,14 +350,11 @@ QString RegisteredFolderTable::RootOfStorePath(const QString& path, int warn) co
     return slot(found).rootPath;
 }
 
-int RegisteredFolderTable::SameRegisteredFolder(const QString& a, const QString& b) const
+bool RegisteredFolderTable::SameRegisteredFolder(const QString& a, const QString& b) const
 {
-    for (const Slot& s : m_slots) {
-        if (inPrefixRelation(s.rootPath, a) && inPrefixRelation(s.rootPath, b)) {
-            return 0;
-        }
-    }
-    return Result::Failed;
+    return std::any_of(m_slots.cbegin(), m_slots.cend(), [&](const Slot& s) {
+        return inPrefixRelation(s.rootPath, a) && inPrefixRelation(s.rootPath, b);
+    });
 }
 
 int RegisteredFolderTable::CountRegisteredFolders(int* count) const
@@ -384,17 +381,17 @@ int RegisteredFolderTable::RegisteredDriveTypeOf(const QString& path, int* drive
     return type != 0 ? 0 : -1;
 }
 
-int RegisteredFolderTable::IsReadOnlyFolder(const QString& path, int warn) const
+bool RegisteredFolderTable::IsReadOnlyFolder(const QString& path, int warn) const
 {
     for (const Slot& s : m_slots) {
         if (s.readOnlyText == QLatin1String("1") && inPrefixRelation(s.rootPath, path)) {
             if (warn == 1) {
                 ShowMessage(MsgA(Msg::FolderIsReadOnly), MessageStyle::warning());
             }
-            return Result::Failed;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 int RegisteredFolderTable::matchesCheckBlock(const Slot& s, const QString& password, int* match,

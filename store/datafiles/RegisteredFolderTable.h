@@ -92,7 +92,8 @@ public:
     // caller reloads the table afterwards.
     int UnregisterFolder(const QString& rootPath);
 
-    int IsRegistered(const QString& rootPath) const;
+    // Whether a slot's root is the path itself.
+    bool IsRegistered(const QString& rootPath) const;
     // The root of the first slot in the prefix relation with the path; empty when none
     // (Msg::PlaceOutsideStore with a warning icon when warn is 1).
     QString FindRegisteredRoot(const QString& path, int warn) const;
@@ -104,14 +105,15 @@ public:
     // The root of the last slot whose store folder (its root when it has no StoreName) is in the
     // prefix relation with the path; the marker when none (Msg::NoRegisteredFolderForFolder when warn is 1).
     QString RootOfStorePath(const QString& path, int warn) const;
-    int SameRegisteredFolder(const QString& a, const QString& b) const;
+    // Whether one registered folder holds both paths (each in the prefix relation with its root).
+    bool SameRegisteredFolder(const QString& a, const QString& b) const;
     int CountRegisteredFolders(int* count) const;
     // The drive type recorded for the last slot in the prefix relation with the path; 0 when it
     // is not 0, -1 otherwise.
     int RegisteredDriveTypeOf(const QString& path, int* driveType) const;
-    // -1 when the path is in the prefix relation with a folder registered read-only (Msg::FolderIsReadOnly
-    // with a warning icon when warn is 1); 0 otherwise.
-    int IsReadOnlyFolder(const QString& path, int warn) const;
+    // Whether the path is in the prefix relation with a folder registered read-only
+    // (Msg::FolderIsReadOnly with a warning icon when warn is 1).
+    bool IsReadOnlyFolder(const QString& path, int warn) const;
     // match = 1 when the password opens the check block of the last slot whose root is root.
     // Msg::FolderRecordMissing and -1 when no slot has that root; a wrong password is no failure. For a
     // strong slot the key derived on the way is handed out in `strongKey` when given, so that a login derives

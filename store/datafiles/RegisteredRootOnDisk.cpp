@@ -81,7 +81,7 @@ QString FindRegisteredRootOnDisk(const RegisteredFolderTable& table, const QStri
 
 bool IsReadOnlyOnDisk(const RegisteredFolderTable& table, const QString& folder)
 {
-    return table.IsReadOnlyFolder(folder, 0) != 0 ||
+    return table.IsReadOnlyFolder(folder, 0) ||
            firstSlotOnDisk(table, folder, [](const RegisteredFolderTable::Slot& slot) {
                return slot.readOnlyText == QLatin1String("1");
            }) >= 0;

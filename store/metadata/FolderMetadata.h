@@ -62,8 +62,9 @@ public:
     // stored under it; with any other mode by an encrypted file showing it. 0 with inUse 0 when
     // it is free; -1 with inUse 0 on failure (Msg::MetadataListUnreadable for a malformed record).
     int IsNameInUse(const QString& folder, const QString& name, int mode, const QString& root, int* inUse);
-    // 0 when the folder has a subfolder (by its records, or by the disk while it has no metadata).
-    int HasSubfolderRecords(const QString& folder, const QString& root);
+    // Whether the folder has a subfolder (by its records, or by the disk while it has no
+    // metadata); false also when its records cannot be read.
+    bool HasSubfolderRecords(const QString& folder, const QString& root);
     int MetadataExists(const QString& folder) const { return m_location.MetadataExists(folder); }
     // Counts plain files and repeated display names in the folder (and with recursive in every
     // subfolder below it that is no symbolic link). Msg::MetadataEntriesUnreadable for a malformed record.

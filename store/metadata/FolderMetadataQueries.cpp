@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ListedPaths = 10;
@@ -116,21 +118,17 @@ int FolderMetadata::IsNameInUse(const QString& folder, const QString& name, int 
     return 0;
 }
 
-int FolderMetadata::HasSubfolderRecords(const QString& folder, const QString& root)
+bool FolderMetadata::HasSubfolderRecords(const QString& folder, const QString& root)
 {
     if (MetadataExists(folder) != 0) {
         return HasSubfolder(folder);
     }
     QStringList lines;
     if (LoadEntryRecords(folder, root, 1, &lines) != 0) {
-        return Result::Failed;
+        return false;
     }
-    for (const QString& line : lines) {
-        if (IsSubfolderRecord(line)) {
-            return 0;
-        }
-    }
-    return Result::Failed;
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QString& line) { return IsSubfolderRecord(line); });
 }
 
 int FolderMetadata::ScanPlainAndDuplicates(const QString& folder, bool recursive, const QString& root,

@@ -79,10 +79,10 @@ QString DecryptedCopies::WorkingCopyArea(const QString& root, int warn) const
     return store + QLatin1Char('/') + WorkingArea::WorkingCopies;
 }
 
-int DecryptedCopies::HasDecryptedFiles(const QString& root) const
+bool DecryptedCopies::HasDecryptedFiles(const QString& root) const
 {
     const QString area = WorkingCopyArea(root, 1);
-    return !area.isEmpty() && holdsFiles(area) ? -1 : 0;
+    return !area.isEmpty() && holdsFiles(area);
 }
 
 int DecryptedCopies::ListFoldersWithDecryptedFiles(QString* list, QStringList* roots) const
@@ -93,7 +93,7 @@ int DecryptedCopies::ListFoldersWithDecryptedFiles(QString* list, QStringList* r
     }
     for (int i = 0; i < RegisteredFolderTable::MaxFolders; ++i) {
         const QString& root = m_table.slot(i).rootPath;
-        if (root.isEmpty() || HasDecryptedFiles(root) == 0) {
+        if (root.isEmpty() || !HasDecryptedFiles(root)) {
             continue;
         }
         *list += shown(root) + QStringLiteral("\r\n");
@@ -135,7 +135,7 @@ int DecryptedCopies::DiscardDecryptedFiles(const QString& root, int mode) const
     if (area.isEmpty() || !holdsFiles(area)) {
         return 0;
     }
-    if (m_table.IsReadOnlyFolder(root, 0) != 0) {
+    if (m_table.IsReadOnlyFolder(root, 0)) {
         if (mode == AnnounceLoss) {
             ShowMessage(MsgA(Msg::ReadOnlyCopiesEraseNotice) + shown(root), MessageStyle::warning());
         } else if (mode == WarnIfChanged && anyCopyChanged(area)) {

@@ -35,9 +35,9 @@ public:
 
     void setRecordedTime(RecordedTime recordedTime) { m_recordedTime = std::move(recordedTime); }
 
-    // -1 when the root's "Ac" area exists and holds at least one file at any depth; 0 otherwise.
-    // An unknown root shows Msg::StoreFolderOfRootMissing.
-    int HasDecryptedFiles(const QString& root) const;
+    // Whether the root's "Ac" area exists and holds at least one file at any depth. An unknown
+    // root shows Msg::StoreFolderOfRootMissing.
+    bool HasDecryptedFiles(const QString& root) const;
     // -1 when any registered folder has decrypted copies; list names their roots, each followed
     // by "\r\n", and roots (when given) holds them in slot order.
     int ListFoldersWithDecryptedFiles(QString* list, QStringList* roots = nullptr) const;

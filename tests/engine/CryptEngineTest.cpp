@@ -150,7 +150,7 @@ TEST_F(CryptEngineTest, PasswordLengthLimits)
         } else {
             ASSERT_EQ(messages.texts(), QStringList{MsgA(409)});
             EXPECT_EQ(messages.shown().first().style.icon, MsgIcon::Warning);
-            EXPECT_EQ(engine.IsKeySlotSet(QStringLiteral("/data/f")), -1);
+            EXPECT_FALSE(engine.IsKeySlotSet(QStringLiteral("/data/f")));
         }
     }
 }
@@ -184,8 +184,8 @@ TEST_F(CryptEngineTest, SlotsAreChosenByName)
     EXPECT_EQ(engine.slot(6).hint, QStringLiteral("hint b"));
 
     // Names are compared exactly.
-    EXPECT_EQ(engine.IsKeySlotSet(QStringLiteral("/A")), -1);
-    EXPECT_EQ(engine.IsKeySlotSet(QStringLiteral("/a")), 0);
+    EXPECT_FALSE(engine.IsKeySlotSet(QStringLiteral("/A")));
+    EXPECT_TRUE(engine.IsKeySlotSet(QStringLiteral("/a")));
 
     engine.ResetKeySlots();
     for (int i = 0; i < CryptEngine::SlotCount; ++i) {
@@ -201,7 +201,7 @@ TEST_F(CryptEngineTest, HundredFolderSlotsThenRefused)
     }
     EXPECT_EQ(engine.SetKeySlot("pw", QStringLiteral("/f100"), QString()), -1);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(412)});
-    EXPECT_EQ(engine.IsKeySlotSet(QStringLiteral("/f100")), -1);
+    EXPECT_FALSE(engine.IsKeySlotSet(QStringLiteral("/f100")));
     // The program's own slots stay available when the folder slots are full.
     EXPECT_EQ(engine.SetKeySlot("pw", CryptEngine::TemporarySlotName, QString()), 0);
 }
@@ -219,7 +219,7 @@ TEST_F(CryptEngineTest, LogoutForgetsTheKeyEvenAfterASecondLogin)
     EXPECT_EQ(engine.slot(engine.findSlot(folder)).key, expected);
 
     engine.ClearKeySlot(folder);
-    EXPECT_EQ(engine.IsKeySlotSet(folder), -1);
+    EXPECT_FALSE(engine.IsKeySlotSet(folder));
     for (int i = 0; i < CryptEngine::SlotCount; ++i) {
         EXPECT_NE(engine.slot(i).key, expected) << "key still in slot " << i;
     }
@@ -234,7 +234,7 @@ TEST_F(CryptEngineTest, LongHintIsRefused)
 {
     EXPECT_EQ(engine.SetKeySlot("pw", QStringLiteral("/a"), QString(48, QLatin1Char('h'))), 0);
     EXPECT_EQ(engine.SetKeySlot("pw", QStringLiteral("/b"), QString(49, QLatin1Char('h'))), -1);
-    EXPECT_EQ(engine.IsKeySlotSet(QStringLiteral("/b")), -1);
+    EXPECT_FALSE(engine.IsKeySlotSet(QStringLiteral("/b")));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().text, MsgA(515) + QStringLiteral("48") + MsgA(516));
 }

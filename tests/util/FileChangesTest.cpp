@@ -36,8 +36,8 @@ TEST_F(FileChangesTest, ExistenceAndCounts)
     EXPECT_EQ(FileExists(path(QStringLiteral("a/b"))), -1); // a folder is no file
     EXPECT_EQ(FileExists(path(QStringLiteral("a/one.txt"))), 0);
     EXPECT_EQ(DirectoryExists(path(QStringLiteral("a/one.txt"))), -1);
-    EXPECT_EQ(HasSubfolder(path(QStringLiteral("a"))), 0);
-    EXPECT_EQ(HasSubfolder(path(QStringLiteral("a/b/c"))), -1);
+    EXPECT_TRUE(HasSubfolder(path(QStringLiteral("a"))));
+    EXPECT_FALSE(HasSubfolder(path(QStringLiteral("a/b/c"))));
 
     qint64 count = -1;
     ASSERT_EQ(CountEntries(path(QStringLiteral("a")), &count), 0);

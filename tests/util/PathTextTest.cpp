@@ -69,10 +69,10 @@ TEST(PathTextTest, RelationsOfSourceAndTarget)
 
 TEST(PathTextTest, NamesWithExtensionsAndEnvironment)
 {
-    EXPECT_EQ(SameNameOrWithExtension(QStringLiteral("memo"), QStringLiteral("memo")), 0);
-    EXPECT_EQ(SameNameOrWithExtension(QStringLiteral("memo"), QStringLiteral("memo.txt")), 0);
-    EXPECT_EQ(SameNameOrWithExtension(QStringLiteral("memo"), QStringLiteral("memo2.txt")), -1);
-    EXPECT_EQ(SameNameOrWithExtension(QStringLiteral("memo.txt"), QStringLiteral("memo")), -1);
+    EXPECT_TRUE(SameNameOrWithExtension(QStringLiteral("memo"), QStringLiteral("memo")));
+    EXPECT_TRUE(SameNameOrWithExtension(QStringLiteral("memo"), QStringLiteral("memo.txt")));
+    EXPECT_FALSE(SameNameOrWithExtension(QStringLiteral("memo"), QStringLiteral("memo2.txt")));
+    EXPECT_FALSE(SameNameOrWithExtension(QStringLiteral("memo.txt"), QStringLiteral("memo")));
 
     qputenv("KURA_TEST_ROOT", "/srv/data");
     qunsetenv("KURA_TEST_UNSET");

@@ -126,10 +126,10 @@ TEST(TextListsTest, ParallelSortRefusesListsOfDifferentLengths)
 TEST(TextListsTest, SameTextListsIsExact)
 {
     const QStringList ab = {QStringLiteral("a"), QStringLiteral("b")};
-    EXPECT_EQ(SameTextLists(ab, ab), 0);
-    EXPECT_EQ(SameTextLists({}, {}), 0);
-    EXPECT_EQ(SameTextLists(ab, {QStringLiteral("a")}), -1);
-    EXPECT_EQ(SameTextLists(ab, {QStringLiteral("b"), QStringLiteral("a")}), -1);
-    EXPECT_EQ(SameTextLists(ab, {QStringLiteral("a"), QStringLiteral("B")}), -1);
-    EXPECT_EQ(SameTextLists(ab, {QStringLiteral("a"), QStringLiteral("b ")}), -1);
+    EXPECT_TRUE(SameTextLists(ab, ab));
+    EXPECT_TRUE(SameTextLists({}, {}));
+    EXPECT_FALSE(SameTextLists(ab, {QStringLiteral("a")}));
+    EXPECT_FALSE(SameTextLists(ab, {QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_FALSE(SameTextLists(ab, {QStringLiteral("a"), QStringLiteral("B")}));
+    EXPECT_FALSE(SameTextLists(ab, {QStringLiteral("a"), QStringLiteral("b ")}));
 }

@@ -75,7 +75,7 @@ void ContentsView::dropEvent(QDropEvent* event)
         dropRows(event, target);
         return;
     }
-    if (!m_store || m_store->folders().IsReadOnlyFolder(m_shownFolderPath, 0) != 0) {
+    if (!m_store || m_store->folders().IsReadOnlyFolder(m_shownFolderPath, 0)) {
         event->ignore();
         return;
     }
@@ -169,7 +169,7 @@ void ContentsView::startDrag(Qt::DropActions)
     drag->setMimeData(data);
     Qt::DropActions actions = Qt::CopyAction;
     if (QGuiApplication::mouseButtons() & Qt::RightButton &&
-        m_store->folders().IsReadOnlyFolder(m_shownFolderPath, 0) == 0) {
+        !m_store->folders().IsReadOnlyFolder(m_shownFolderPath, 0)) {
         actions |= Qt::MoveAction;
     }
     drag->exec(actions, Qt::CopyAction);

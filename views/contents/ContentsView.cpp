@@ -138,8 +138,8 @@ void ContentsView::SetContentsViewMode(ContentsViewMode mode)
 
 void ContentsView::SetContentsBackground(const QString& folder)
 {
-    m_background = m_store && m_store->folders().IsReadOnlyFolder(folder, 0) != 0 ? ListBackground::ReadOnly
-                                                                                  : ListBackground::Plain;
+    m_background = m_store && m_store->folders().IsReadOnlyFolder(folder, 0) ? ListBackground::ReadOnly
+                                                                             : ListBackground::Plain;
     if (m_store) {
         SetContentsViewMode(m_store->settings().contentsView);
     }

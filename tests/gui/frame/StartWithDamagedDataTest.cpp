@@ -195,7 +195,7 @@ TEST_F(StartWithDamagedDataTest, EveryDataFileDamagedEveryWayStartsWithAtMostOne
             d.damage(file);
             restart();
             ASSERT_TRUE(frame->isCreated()) << shownTexts();
-            const bool registered = frame->store().folders().IsRegistered(folder) == 0;
+            const bool registered = frame->store().folders().IsRegistered(folder);
             if (registered) {
                 ASSERT_TRUE(frame->tree()->SelectFolder(folder));
                 frame->tree()->LoginSelectedFolder(QLatin1String(Password));

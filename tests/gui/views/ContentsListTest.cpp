@@ -139,7 +139,7 @@ TEST_F(ContentsListTest, LoggingOutShowsThePadlockAndLoggingInShowsTheRowsAgain)
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_TRUE(list->shownFolderPath().isEmpty());
     EXPECT_EQ(list->background(), ListBackground::Locked);
-    EXPECT_NE(frame->store().engine().IsKeySlotSet(folder), 0);
+    EXPECT_FALSE(frame->store().engine().IsKeySlotSet(folder));
 
     prompts.scriptPasswords({QLatin1String(Password)});
     ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();

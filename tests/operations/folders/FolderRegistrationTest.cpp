@@ -37,7 +37,7 @@ protected:
         return made;
     }
 
-    bool isRegistered(const QString& candidate) { return store.folders().IsRegistered(candidate) == 0; }
+    bool isRegistered(const QString& candidate) { return store.folders().IsRegistered(candidate); }
 
     QString hintOf(const QString& container)
     {
@@ -251,7 +251,7 @@ TEST_F(FolderRegistrationTest, UnregisteringIsRefusedWhileCopiesAreOutAndLeavesT
     ASSERT_EQ(registration.UnregisterFolder(root), 0) << shownMessages();
     EXPECT_FALSE(isRegistered(root));
     EXPECT_TRUE(QFileInfo::exists(container)) << "unregistering never touches the folder";
-    EXPECT_NE(engine.IsKeySlotSet(root), 0) << "the key goes with the registration";
+    EXPECT_FALSE(engine.IsKeySlotSet(root)) << "the key goes with the registration";
 }
 
 TEST_F(FolderRegistrationTest, LoginChecksThePasswordAndLogoutForgetsTheKey)
@@ -268,7 +268,7 @@ TEST_F(FolderRegistrationTest, LoginChecksThePasswordAndLogoutForgetsTheKey)
     EXPECT_EQ(login.LoginFolder(root, QStringLiteral("Wrong-pass1")), -1);
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(messages.texts().first(), MsgA(164) + QStringLiteral("猫の名前 」です。　"));
-    EXPECT_NE(engine.IsKeySlotSet(root), 0);
+    EXPECT_FALSE(engine.IsKeySlotSet(root));
 
     // An empty password is asked for; an entry that cannot be a password is refused at once.
     messages.clear();
@@ -278,13 +278,13 @@ TEST_F(FolderRegistrationTest, LoginChecksThePasswordAndLogoutForgetsTheKey)
 
     prompts.scriptPasswords({QLatin1String(Password)});
     ASSERT_EQ(login.LoginFolder(root, QString()), 0) << shownMessages();
-    EXPECT_EQ(engine.IsKeySlotSet(root), 0);
+    EXPECT_TRUE(engine.IsKeySlotSet(root));
 
     messages.clear();
     messages.script({MsgButton::Yes});
     ASSERT_EQ(login.LogoutFolder(root, {}), 0) << shownMessages();
     EXPECT_EQ(messages.texts(), QStringList{MsgA(259) + root});
-    EXPECT_NE(engine.IsKeySlotSet(root), 0);
+    EXPECT_FALSE(engine.IsKeySlotSet(root));
 }
 
 TEST_F(FolderRegistrationTest, LogoutWithCopiesOutWritesThemBackFirstAndRefusesWithoutAWayBack)
@@ -299,7 +299,7 @@ TEST_F(FolderRegistrationTest, LogoutWithCopiesOutWritesThemBackFirstAndRefusesW
     prompts.scriptListConfirmations({true});
     EXPECT_EQ(login.LogoutFolder(root, {}), -1);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(652)});
-    EXPECT_EQ(engine.IsKeySlotSet(root), 0);
+    EXPECT_TRUE(engine.IsKeySlotSet(root));
     EXPECT_TRUE(QFileInfo::exists(copy));
 
     // Cancelling the confirmation keeps the folder logged in without a word.
@@ -315,7 +315,7 @@ TEST_F(FolderRegistrationTest, LogoutWithCopiesOutWritesThemBackFirstAndRefusesW
                                  }),
               0)
         << shownMessages();
-    EXPECT_NE(engine.IsKeySlotSet(root), 0);
+    EXPECT_FALSE(engine.IsKeySlotSet(root));
 }
 
 TEST(RootDisplayTextTest, PathsDirectlyUnderTheirMountStandAsTheyAre)

@@ -65,7 +65,7 @@ protected:
             const QString relative = QDir(folder).relativeFilePath(QFileInfo(file).path());
             const QString prefix = relative == QLatin1String(".") ? QString() : relative + QLatin1Char('/');
             ContainerInfo info;
-            if (store.checks().IsReadableContainer(file, slot) != 0 ||
+            if (!store.checks().IsReadableContainer(file, slot) ||
                 crypt.ReadContainerInfo(file, &info, slot, false) != 0) {
                 found.insert(prefix + QStringLiteral("?") + it.fileName(), QByteArray());
                 continue;

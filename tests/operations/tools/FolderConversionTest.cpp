@@ -88,7 +88,7 @@ TEST_F(FolderConversionTest, FolderInTheDocumentsFolderIsConvertedWithItsRecords
     messages.script({MsgButton::Yes});
     ASSERT_EQ(conversion.Run(root), Result::Ok) << shownMessages();
     EXPECT_EQ(conversion.converted(), 1);
-    ASSERT_EQ(store.folders().IsRegistered(root), 0);
+    ASSERT_TRUE(store.folders().IsRegistered(root));
     const std::optional<StrongKey::Params> params = store.folders().StrongParamsOf(root);
     ASSERT_TRUE(params.has_value());
     ContainerInfo info;

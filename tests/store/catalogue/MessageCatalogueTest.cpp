@@ -91,7 +91,7 @@ TEST_F(MessageCatalogueTest, ProgramCataloguesHoldEveryCitedMessage)
 {
     ASSERT_EQ(StartEngine(engine, catalogue), 0);
     ASSERT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(engine.IsKeySlotSet(CryptEngine::IntrinsicSlotName), 0);
+    EXPECT_TRUE(engine.IsKeySlotSet(CryptEngine::IntrinsicSlotName));
 
     QFile list(QStringLiteral(KURA_TEST_DATA "/cited_messages.txt"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));

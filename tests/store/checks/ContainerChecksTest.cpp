@@ -67,19 +67,19 @@ TEST_F(ContainerChecksTest, ReadabilityTellsOtherKeysFromPlainFiles)
     {
         QString path;
         QString key;
-        int rc;
-        int otherKey;
+        bool readable;
+        bool otherKey;
     } cases[] = {
-        {container, root, 0, 0},
-        {foreign, root, -1, 1},
-        {container, path(QStringLiteral("vault/logged-out")), -1, 1},
-        {plain, root, -1, 0},
-        {docs + QStringLiteral("/missing"), root, -1, 0},
+        {container, root, true, false},
+        {foreign, root, false, true},
+        {container, path(QStringLiteral("vault/logged-out")), false, true},
+        {plain, root, false, false},
+        {docs + QStringLiteral("/missing"), root, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << (&c - std::data(cases)));
-        int flag = -5;
-        EXPECT_EQ(checks.IsReadableContainer(c.path, c.key, &flag), c.rc) << c.path.toStdString();
+        bool flag = true;
+        EXPECT_EQ(checks.IsReadableContainer(c.path, c.key, &flag), c.readable) << c.path.toStdString();
         EXPECT_EQ(flag, c.otherKey) << c.path.toStdString();
     }
     EXPECT_TRUE(messages.shown().isEmpty()) << shownMessages().toStdString();
@@ -112,29 +112,31 @@ TEST_F(ContainerChecksTest, SizesAndIdentityCompareWhatTheContainerHolds)
     const QString source = path(QStringLiteral("plain/plan.txt")); // what `container` was made from
     const QString sameSize = path(QStringLiteral("twelve.txt"));
     put(sameSize, "TWELVE BYTES");
-    EXPECT_EQ(SameSize(checks, container, sameSize, OnlyAContainer, root, QString()), 0);
-    EXPECT_EQ(SameSize(checks, sameSize, container, OnlyBContainer, QString(), root), 0);
-    EXPECT_EQ(SameSize(checks, container, container, BothContainers, root, root), 0);
-    EXPECT_EQ(SameSize(checks, container, sameSize, NeitherContainer, root, root), -1)
+    EXPECT_TRUE(SameSize(checks, container, sameSize, OnlyAContainer, root, QString()));
+    EXPECT_TRUE(SameSize(checks, sameSize, container, OnlyBContainer, QString(), root));
+    EXPECT_TRUE(SameSize(checks, container, container, BothContainers, root, root));
+    EXPECT_FALSE(SameSize(checks, container, sameSize, NeitherContainer, root, root))
         << "the container file is larger";
-    EXPECT_EQ(SameSize(checks, container, plain, OnlyAContainer, root, QString()), -1);
+    EXPECT_FALSE(SameSize(checks, container, plain, OnlyAContainer, root, QString()));
 
-    EXPECT_EQ(IsIdenticalToContainer(checks, source, container, root), 7);
+    EXPECT_EQ(CompareWithContainer(checks, source, container, root), ContainerComparison::Identical);
     QDateTime written;
     ASSERT_EQ(FileTimeText(source, FileTimeKind::LastWrite, nullptr, &written), 0);
     ASSERT_EQ(SetModifiedTime(source, written.addSecs(1)), 0);
-    EXPECT_EQ(IsIdenticalToContainer(checks, source, container, root), 0);
+    EXPECT_EQ(CompareWithContainer(checks, source, container, root), ContainerComparison::Different);
     ASSERT_EQ(SetModifiedTime(source, written), 0);
-    EXPECT_EQ(IsIdenticalToContainer(checks, source, container, root), 7);
+    EXPECT_EQ(CompareWithContainer(checks, source, container, root), ContainerComparison::Identical);
     put(source, "thirteen bytes");
     ASSERT_EQ(SetModifiedTime(source, written), 0);
-    EXPECT_EQ(IsIdenticalToContainer(checks, source, container, root), 0);
-    EXPECT_EQ(IsIdenticalToContainer(checks, source, docs + QStringLiteral("/gone.kbxf"), root), -1);
-    EXPECT_EQ(IsIdenticalToContainer(checks, path(QStringLiteral("gone.txt")), container, root), -1);
+    EXPECT_EQ(CompareWithContainer(checks, source, container, root), ContainerComparison::Different);
+    EXPECT_EQ(CompareWithContainer(checks, source, docs + QStringLiteral("/gone.kbxf"), root),
+              ContainerComparison::Unreadable);
+    EXPECT_EQ(CompareWithContainer(checks, path(QStringLiteral("gone.txt")), container, root),
+              ContainerComparison::Unreadable);
 
-    EXPECT_EQ(SameModifiedTime(source, source), 0);
-    EXPECT_EQ(SameModifiedTime(source, QString()), -1);
-    EXPECT_EQ(SameModifiedTime(source, path(QStringLiteral("gone.txt"))), -1);
+    EXPECT_TRUE(SameModifiedTime(source, source));
+    EXPECT_FALSE(SameModifiedTime(source, QString()));
+    EXPECT_FALSE(SameModifiedTime(source, path(QStringLiteral("gone.txt"))));
 }
 
 TEST_F(ContainerChecksTest, TreeCollisionsFindCopiesUnderOriginalOrOwnNames)

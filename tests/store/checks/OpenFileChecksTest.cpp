@@ -39,17 +39,17 @@ TEST_F(OpenFileChecksTest, AFileHeldByAnotherProcessIsOpenElsewhere)
 
     QFile ownHandle(free);
     ASSERT_TRUE(ownHandle.open(QIODevice::ReadOnly));
-    EXPECT_EQ(IsOpenElsewhere(free), 0) << "the program's own handles do not count";
+    EXPECT_FALSE(IsOpenElsewhere(free)) << "the program's own handles do not count";
     QString name;
-    EXPECT_EQ(AnyFileOpenElsewhere(folder, &name), 0);
+    EXPECT_FALSE(AnyFileOpenElsewhere(folder, &name));
 
     holdOpen(held);
-    EXPECT_EQ(IsOpenElsewhere(held), -1);
-    EXPECT_EQ(AnyFileOpenElsewhere(folder, &name), -1);
+    EXPECT_TRUE(IsOpenElsewhere(held));
+    EXPECT_TRUE(AnyFileOpenElsewhere(folder, &name));
     EXPECT_EQ(name, QStringLiteral("held.txt"));
 
     holder.kill();
     holder.waitForFinished();
-    EXPECT_EQ(IsOpenElsewhere(held), 0);
-    EXPECT_EQ(IsOpenElsewhere(path(QStringLiteral("missing"))), 0);
+    EXPECT_FALSE(IsOpenElsewhere(held));
+    EXPECT_FALSE(IsOpenElsewhere(path(QStringLiteral("missing"))));
 }

@@ -49,11 +49,11 @@ TEST_F(PathChecksTest, ItemNamesRefuseTheNineReservedCharacters)
                                 QStringLiteral("q?"), QStringLiteral("\"quoted\""), QStringLiteral("<>"),
                                 QStringLiteral("back\\slash"), QStringLiteral("star*")}) {
         messages.clear();
-        EXPECT_EQ(IsValidItemName(name), -1) << name.toStdString();
+        EXPECT_FALSE(IsValidItemName(name)) << name.toStdString();
         ASSERT_EQ(messages.texts(), QStringList{MsgA(290)});
     }
     messages.clear();
-    EXPECT_EQ(IsValidItemName(QStringLiteral("Report v2.final .txt")), 0);
+    EXPECT_TRUE(IsValidItemName(QStringLiteral("Report v2.final .txt")));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 

@@ -104,8 +104,8 @@ TEST_F(RegisteredFolderTableTest, RegistrationSurvivesSaveAndLoadInItsRecordLayo
     EXPECT_EQ(loaded.slot(0).storeName, QStringLiteral("A1B2C3"));
     EXPECT_EQ(loaded.slot(0).autoReleaseText, QStringLiteral("0"));
     EXPECT_EQ(loaded.slot(1).autoReleaseText, QStringLiteral("1"));
-    EXPECT_EQ(loaded.IsRegistered(movedRoot), 0);
-    EXPECT_EQ(loaded.IsRegistered(inDocuments), -1);
+    EXPECT_TRUE(loaded.IsRegistered(movedRoot));
+    EXPECT_FALSE(loaded.IsRegistered(inDocuments));
 
     QString hint;
     ASSERT_EQ(loaded.GetFolderHint(movedRoot, &hint), 0);
@@ -158,7 +158,7 @@ TEST_F(RegisteredFolderTableTest, TrailingPartialRecordIsIgnored)
     ASSERT_EQ(table.LoadRegisteredFolders(), 0);
     EXPECT_EQ(table.count(), 1);
     EXPECT_EQ(table.slot(0).rootPath, QStringLiteral("/srv/a"));
-    EXPECT_EQ(table.IsRegistered(QStringLiteral("/srv/b")), -1);
+    EXPECT_FALSE(table.IsRegistered(QStringLiteral("/srv/b")));
 }
 
 TEST_F(RegisteredFolderTableTest, FullTableRefusesAnotherFolder)
@@ -179,7 +179,7 @@ TEST_F(RegisteredFolderTableTest, FullTableRefusesAnotherFolder)
                                         DriveFixed),
               -1);
     EXPECT_EQ(table.count(), RegisteredFolderTable::MaxFolders);
-    EXPECT_EQ(table.IsRegistered(QStringLiteral("/srv/new")), -1);
+    EXPECT_FALSE(table.IsRegistered(QStringLiteral("/srv/new")));
 }
 
 // The prefix relation holds both ways round: a path inside a root, and a root inside a path.
@@ -212,8 +212,7 @@ TEST_F(RegisteredFolderTableTest, LookupsUseThePrefixRelationBothWays)
         const QString p = QLatin1String(c.path);
         const QString expected = c.root ? QLatin1String(c.root) : QString();
         EXPECT_EQ(table.FindRegisteredRoot(p, 0), expected) << c.path;
-        EXPECT_EQ(table.IsReadOnlyFolder(p, 0),
-                  c.root && expected == QLatin1String("/srv/data/Work") ? -1 : 0)
+        EXPECT_EQ(table.IsReadOnlyFolder(p, 0), c.root && expected == QLatin1String("/srv/data/Work"))
             << c.path;
     }
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -222,10 +221,9 @@ TEST_F(RegisteredFolderTableTest, LookupsUseThePrefixRelationBothWays)
               workingFolder() + QStringLiteral("/BBBBBB"));
     EXPECT_EQ(table.RootOfStorePath(workingFolder() + QStringLiteral("/BBBBBB/Ac/x.txt"), 1),
               QStringLiteral("/srv/other"));
-    EXPECT_EQ(table.SameRegisteredFolder(QStringLiteral("/srv/other/a"), QStringLiteral("/srv/other/b/c")),
-              0);
-    EXPECT_EQ(table.SameRegisteredFolder(QStringLiteral("/srv/other/a"), QStringLiteral("/srv/data/Work/c")),
-              -1);
+    EXPECT_TRUE(table.SameRegisteredFolder(QStringLiteral("/srv/other/a"), QStringLiteral("/srv/other/b/c")));
+    EXPECT_FALSE(
+        table.SameRegisteredFolder(QStringLiteral("/srv/other/a"), QStringLiteral("/srv/data/Work/c")));
     int type = 0;
     EXPECT_EQ(table.RegisteredDriveTypeOf(QStringLiteral("/srv/data/Work/x"), &type), 0);
     EXPECT_EQ(type, DriveRemote);
@@ -239,7 +237,7 @@ TEST_F(RegisteredFolderTableTest, LookupsUseThePrefixRelationBothWays)
     EXPECT_EQ(table.StoreFolderOf(QStringLiteral("/elsewhere"), 0), marker);
     EXPECT_EQ(table.StoreFolderOf(QStringLiteral("/elsewhere"), 1), marker);
     EXPECT_EQ(table.RootOfStorePath(QStringLiteral("/elsewhere"), 1), marker);
-    EXPECT_EQ(table.IsReadOnlyFolder(QStringLiteral("/srv/data/Work/x"), 1), -1);
+    EXPECT_TRUE(table.IsReadOnlyFolder(QStringLiteral("/srv/data/Work/x"), 1));
     EXPECT_EQ(messages.texts(),
               (QStringList{MsgA(300) + QStringLiteral("/elsewhere"), MsgA(303) + QStringLiteral("/elsewhere"),
                            MsgA(301) + QStringLiteral("/elsewhere"), MsgA(302) + QStringLiteral("/elsewhere"),

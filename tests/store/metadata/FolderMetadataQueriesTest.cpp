@@ -105,20 +105,20 @@ TEST_F(FolderMetadataQueriesTest, SubfoldersAreToldByTheRecordsOnceTheyExist)
     const QString sub = root + QStringLiteral("/sub");
     ASSERT_TRUE(QDir().mkpath(sub + QStringLiteral("/inner")));
     EXPECT_EQ(metadata.MetadataExists(sub), -1);
-    EXPECT_EQ(metadata.HasSubfolderRecords(sub, root), 0); // from the disk
+    EXPECT_TRUE(metadata.HasSubfolderRecords(sub, root)); // from the disk
 
     ASSERT_EQ(metadata.SyncFolderMetadata(sub, root), 0);
     EXPECT_EQ(metadata.MetadataExists(sub), 0);
-    EXPECT_EQ(metadata.HasSubfolderRecords(sub, root), 0);
+    EXPECT_TRUE(metadata.HasSubfolderRecords(sub, root));
     QStringList lines;
     ASSERT_EQ(metadata.LoadEntryRecords(sub, root, 0, &lines), 0);
     EXPECT_TRUE(lines.isEmpty());
 
     // The records speak until the next synchronisation.
     ASSERT_TRUE(QDir(sub).rmdir(QStringLiteral("inner")));
-    EXPECT_EQ(metadata.HasSubfolderRecords(sub, root), 0);
+    EXPECT_TRUE(metadata.HasSubfolderRecords(sub, root));
     ASSERT_EQ(metadata.SyncFolderMetadata(sub, root), 0);
-    EXPECT_EQ(metadata.HasSubfolderRecords(sub, root), -1);
+    EXPECT_FALSE(metadata.HasSubfolderRecords(sub, root));
 }
 
 TEST_F(FolderMetadataQueriesTest, PlainFilesAndDuplicatesAreCountedAndTheFirstTenListed)

@@ -193,7 +193,7 @@ TEST_F(FolderMetadataSyncTest, NamesThatLookLikeMarkersOrBreakLinesKeepTheirReco
     for (const QString& name : plainNames) {
         EXPECT_TRUE(names.contains(name)) << name.toStdString();
     }
-    EXPECT_EQ(metadata.HasSubfolderRecords(root, root), -1);
+    EXPECT_FALSE(metadata.HasSubfolderRecords(root, root));
     QString found;
     int kind = -1;
     ASSERT_EQ(metadata.ResolveDisplayName(root, tricky, root, &found, &kind), 0);

@@ -54,8 +54,8 @@ TEST_F(DecryptedCopiesTest, FoldersWithCopiesAtAnyDepthAreListed)
     EXPECT_EQ(copies.ListFoldersWithDecryptedFiles(&list, &roots), -1);
     EXPECT_EQ(list, one + QStringLiteral("\r\n") + three + QStringLiteral("\r\n"));
     EXPECT_EQ(roots, (QStringList{one, three}));
-    EXPECT_EQ(copies.HasDecryptedFiles(two), 0);
-    EXPECT_EQ(copies.HasDecryptedFiles(three + QStringLiteral("/a")), -1); // any path in the folder
+    EXPECT_FALSE(copies.HasDecryptedFiles(two));
+    EXPECT_TRUE(copies.HasDecryptedFiles(three + QStringLiteral("/a"))); // any path in the folder
     EXPECT_TRUE(messages.shown().isEmpty()) << shownMessages().toStdString();
 
     ASSERT_EQ(copies.ClearDecryptedFiles(one, DecryptedCopies::AnnounceLoss), 0);

@@ -116,11 +116,11 @@ TEST_F(DecryptedCopyGuardTest, ItemsWithAWorkingCopyAreRefused)
     EXPECT_EQ(guard.RefuseIfDecryptedCopy(docs, root), 0);
     EXPECT_EQ(guard.RefuseIfDecryptedCopy(container, root), 0);
     EXPECT_EQ(guard.RefuseIfEntryDecrypted(sub + QStringLiteral("/plan.txt"), root), 0);
-    EXPECT_EQ(guard.WorkingCopyExists(container), -1);
+    EXPECT_FALSE(guard.WorkingCopyExists(container));
     EXPECT_TRUE(messages.shown().isEmpty()) << shownMessages().toStdString();
 
     put(store() + QStringLiteral("/Ac/docs/2024/plan.txt"), "decrypted for use");
-    EXPECT_EQ(guard.WorkingCopyExists(container), 0);
+    EXPECT_TRUE(guard.WorkingCopyExists(container));
     const struct
     {
         int rc;
@@ -148,7 +148,7 @@ TEST_F(DecryptedCopyGuardTest, ItemsWithAWorkingCopyAreRefused)
     EXPECT_EQ(guard.RefuseIfDecryptedCopy(root + QStringLiteral("/other"), root), -1)
         << "a missing item is no file";
 
-    EXPECT_EQ(guard.IsWorkingCopyOpen(container), 0);
+    EXPECT_FALSE(guard.IsWorkingCopyOpen(container));
     platform.setOpenElsewhere(store() + QStringLiteral("/Ac/docs/2024/plan.txt"));
-    EXPECT_EQ(guard.IsWorkingCopyOpen(container), -1);
+    EXPECT_TRUE(guard.IsWorkingCopyOpen(container));
 }
