@@ -60,8 +60,10 @@ struct LastChunkRecord
 };
 
 // Encrypting files into containers and back, reading and classifying headers, renaming
-// containers and changing their hints. Every operation shows its own messages and returns 0,
-// -1, -7 (read side), -8 (write side) or -9 (cancelled).
+// containers and changing their hints. Its parts live in ContainerCrypt.cpp (whole files in and
+// out, partial outputs) and ContainerCrypt<Part>.cpp: Encrypt, Decrypt, Inspection, StrongHeader,
+// Rewrite (names and hints), Conversion (to the strong format) and RawFormat (the tool format). Every
+// operation shows its own messages and returns 0, -1, -7 (read side), -8 (write side) or -9 (cancelled).
 //
 // Output files are never written in place: a container or plain file is written under a
 // temporary name beside its target (".NAME.kbxpart"), checked, and only then renamed over the

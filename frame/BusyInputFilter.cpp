@@ -1,6 +1,6 @@
 #include "frame/BusyInputFilter.h"
 
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -27,7 +27,7 @@ bool BusyInputFilter::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    const MainWindowServices& services = MainWindowServices::instance();
+    const BusyState& services = BusyState::instance();
     if (!services.IsBusy() || !watched->isWidgetType()) {
         return false;
     }

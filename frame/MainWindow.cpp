@@ -22,8 +22,8 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/StoreAreas.h"
+#include "util/BusyState.h"
 #include "util/EventPump.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -69,7 +69,7 @@ MainWindow::MainWindow(const QString& dataFolder, QWidget* parent)
     g_frame = this;
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(LoadText(57344));
-    MainWindowServices::instance().reset();
+    BusyState::instance().reset();
     buildPanes();
     buildMenus();
     buildToolbar();
@@ -87,10 +87,9 @@ MainWindow::MainWindow(const QString& dataFolder, QWidget* parent)
         qMax(MinimumColumn, settings.windowWidth - settings.treePaneWidth - settings.decryptedPaneWidth);
     m_splitter->setSizes({tree, list, qMax(MinimumColumn, settings.decryptedPaneWidth)});
 
-    connect(&MainWindowServices::instance(), &MainWindowServices::busyChanged, this,
-            &MainWindow::onBusyChanged);
+    connect(&BusyState::instance(), &BusyState::busyChanged, this, &MainWindow::onBusyChanged);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-        // The session is ending: nothing is asked and nothing is reflected.
+        // The session is ending: nothing is asked and nothing is written back.
         StopBackgroundWork();
         closingHousekeeping(false);
         saveOnExit();
@@ -250,7 +249,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 PaneState MainWindow::paneState() const
 {
-    const MainWindowServices& services = MainWindowServices::instance();
+    const BusyState& services = BusyState::instance();
     PaneState state;
     state.busy = services.IsBusy();
     state.abortable = services.isAbortable();
@@ -330,7 +329,7 @@ void MainWindow::routeWindowCommands()
 {
     m_router.route(Command::Exit, [this] { return close() ? Result::Ok : Result::Failed; });
     m_router.route(Command::Stop, [] {
-        MainWindowServices::instance().RequestCancel();
+        BusyState::instance().RequestCancel();
         return Result::Ok;
     });
     auto viewMode = [this](ContentsViewMode mode) {
@@ -366,7 +365,7 @@ void MainWindow::routeWindowCommands()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (MainWindowServices::instance().IsBusy()) {
+    if (BusyState::instance().IsBusy()) {
         ShowMessage(MsgA(Msg::QuitWhileBusy), MessageStyle::information());
         event->ignore();
         return;
@@ -383,9 +382,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        // Every folder's copies are reflected back by the decrypted-files operations once they
+        // Every folder's copies are written back by the decrypted-files operations once they
         // are routed; a failure leaves the choice to the user.
-        if (m_decryptedCommands->ReflectEveryFolder() != Result::Ok &&
+        if (m_decryptedCommands->WriteBackEveryFolder() != Result::Ok &&
             ShowMessage(MsgA(Msg::QuitWriteBackFailedQuestion), MessageStyle::question(MsgButton::No)) !=
                 MsgButton::Yes) {
             event->ignore();
@@ -402,7 +401,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::StopBackgroundWork()
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.RequestShutdown();
     m_contents->StopContentsWatcher();
     m_decrypted->StopDecryptedWatcher();

@@ -12,7 +12,7 @@
 #include "frame/tree/FolderTreeView.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/DecryptedCopies.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/StringTable.h"
@@ -132,7 +132,7 @@ void MainWindow::onBusyChanged(bool busy)
     m_frame = busy ? 2 : 0;
     m_panes.at(2)->setPixmap(BusyAnimation::frame(m_frame));
     // The timer animates the busy state; at rest nothing runs on a timer.
-    if (busy && !MainWindowServices::instance().ShutdownRequested()) {
+    if (busy && !BusyState::instance().ShutdownRequested()) {
         m_statusTimer.start(StatusTimerMs, this);
     } else if (!busy) {
         m_statusTimer.stop();
@@ -150,7 +150,7 @@ void MainWindow::timerEvent(QTimerEvent* event)
         QMainWindow::timerEvent(event);
         return;
     }
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.enterTimerHandler();
     busyTick();
     services.leaveTimerHandler();
@@ -158,7 +158,7 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::busyTick()
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     QLabel* text = m_panes.at(0);
     if (!services.IsBusy()) {
         return;
@@ -175,7 +175,7 @@ void MainWindow::busyTick()
 
 void MainWindow::idleUpdate()
 {
-    if (MainWindowServices::instance().IsBusy()) {
+    if (BusyState::instance().IsBusy()) {
         return; // the end of the busy state asks again
     }
     QLabel* text = m_panes.at(0);

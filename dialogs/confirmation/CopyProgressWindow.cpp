@@ -1,6 +1,6 @@
 #include "dialogs/confirmation/CopyProgressWindow.h"
 
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "views/common/WindowText.h"
 
 #include <QProgressDialog>
@@ -26,9 +26,9 @@ CopyProgressWindow::CopyProgressWindow(QWidget* owner, const QString& title)
     m_dialog->setAutoClose(false);
     m_dialog->setRange(0, Steps);
     m_dialog->setValue(0);
-    MainWindowServices& services = MainWindowServices::instance();
-    QObject::connect(m_dialog, &QProgressDialog::canceled, &services, &MainWindowServices::RequestCancel);
-    QObject::connect(&services, &MainWindowServices::busyTextChanged, m_dialog, [this](const QString& text) {
+    BusyState& services = BusyState::instance();
+    QObject::connect(m_dialog, &QProgressDialog::canceled, &services, &BusyState::RequestCancel);
+    QObject::connect(&services, &BusyState::busyTextChanged, m_dialog, [this](const QString& text) {
         if (!text.isEmpty()) {
             m_dialog->setLabelText(text);
         }

@@ -8,11 +8,11 @@
 #include "operations/encrypt/DroppedFiles.h"
 #include "operations/encrypt/EncryptFilesIn.h"
 #include "operations/encrypt/EncryptPlainFiles.h"
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "operations/tools/FolderProblems.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -34,7 +34,7 @@ ContentsCommands::ContentsCommands(StoreContext& store, CommandRouter& router, F
       m_decrypted(decrypted), m_window(window)
 {
     m_monitor.programEnded = [this](const QString& copy) {
-        const int result = ReflectCopies(m_store).OnWatchedProgramEnded(copy);
+        const int result = WriteBackCopies(m_store).OnWatchedProgramEnded(copy);
         refreshAfter(false);
         return result;
     };
@@ -163,8 +163,8 @@ int ContentsCommands::takeOut(TakeOut::Type type)
         BusyScope busy;
         OpenFiles open = openFiles();
         TakeOut operation(m_store, open);
-        operation.reflect = [this](const QStringList& copies) {
-            return ReflectCopies(m_store).ReflectSelected(copies);
+        operation.writeBack = [this](const QStringList& copies) {
+            return WriteBackCopies(m_store).WriteBackSelected(copies);
         };
         result = operation.Run(type, items);
         removed = operation.removedOriginals();
@@ -178,8 +178,8 @@ void ContentsCommands::connectDragOut()
     m_contents->prepareDragOut = [this](const QStringList& items) {
         m_dragOpen = std::make_unique<OpenFiles>(openFiles());
         m_dragTakeOut = std::make_unique<TakeOut>(m_store, *m_dragOpen);
-        m_dragTakeOut->reflect = [this](const QStringList& copies) {
-            return ReflectCopies(m_store).ReflectSelected(copies);
+        m_dragTakeOut->writeBack = [this](const QStringList& copies) {
+            return WriteBackCopies(m_store).WriteBackSelected(copies);
         };
         BusyScope busy;
         WaitWindow wait(m_window); // shows itself only when the copies take a while

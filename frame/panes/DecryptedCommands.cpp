@@ -3,13 +3,13 @@
 #include "frame/commands/CommandRouter.h"
 #include "frame/commands/CommandTable.h"
 #include "frame/tree/FolderTreeView.h"
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/MetadataLocation.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/WorkingCopyPaths.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
 #include "util/ResultCodes.h"
@@ -22,7 +22,7 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
                                      ContentsView* contents, DecryptedFilesView* decrypted, QObject* parent)
     : QObject(parent), m_store(store), m_tree(tree), m_contents(contents), m_decrypted(decrypted)
 {
-    auto reflectSelected = [this] {
+    auto writeBackSelected = [this] {
         const QString root = m_contents->selectedRootPath();
         if (!root.isEmpty() && m_store.folders().IsReadOnlyFolder(root, 1)) {
             return Result::Failed;
@@ -34,14 +34,14 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
         int result = Result::Failed;
         {
             BusyScope busy;
-            result = ReflectCopies(m_store).ReflectSelected(m_decrypted->selectedCopies());
+            result = WriteBackCopies(m_store).WriteBackSelected(m_decrypted->selectedCopies());
         }
         refreshLists();
         return result;
     };
-    router.route(Command::WriteBackSelected, reflectSelected);
-    router.route(Command::CopiesWriteBackSelected, reflectSelected);
-    auto reflectAll = [this] {
+    router.route(Command::WriteBackSelected, writeBackSelected);
+    router.route(Command::CopiesWriteBackSelected, writeBackSelected);
+    auto writeBackAll = [this] {
         const QString root = m_contents->selectedRootPath();
         if (root.isEmpty()) {
             return Result::Failed;
@@ -49,15 +49,15 @@ DecryptedCommands::DecryptedCommands(StoreContext& store, CommandRouter& router,
         int result = Result::Failed;
         {
             BusyScope busy;
-            result = reflectOrDiscard(root, false);
+            result = writeBackOrDiscard(root, false);
         }
         refreshLists();
         return result;
     };
-    router.route(Command::WriteBackAll, reflectAll);
-    router.route(Command::CopiesWriteBackAll, reflectAll);
+    router.route(Command::WriteBackAll, writeBackAll);
+    router.route(Command::CopiesWriteBackAll, writeBackAll);
     router.route(Command::EraseSelected, [this] {
-        const int result = ReflectCopies(m_store).EraseSelected(m_decrypted->selectedCopies());
+        const int result = WriteBackCopies(m_store).EraseSelected(m_decrypted->selectedCopies());
         m_decrypted->RequestDecryptedRefresh();
         return result;
     });
@@ -82,14 +82,14 @@ void DecryptedCommands::refreshLists()
     m_contents->RequestContentsRefresh();
 }
 
-int DecryptedCommands::reflectOrDiscard(const QString& root, bool silent)
+int DecryptedCommands::writeBackOrDiscard(const QString& root, bool silent)
 {
     return m_store.folders().IsReadOnlyFolder(root, 0)
                ? m_store.copies().DiscardDecryptedFiles(root, DecryptedCopies::AnnounceLoss)
-               : ReflectCopies(m_store).ReflectAll(root, silent);
+               : WriteBackCopies(m_store).WriteBackAll(root, silent);
 }
 
-int DecryptedCommands::ReflectEveryFolder()
+int DecryptedCommands::WriteBackEveryFolder()
 {
     QString list;
     QStringList roots;
@@ -99,7 +99,7 @@ int DecryptedCommands::ReflectEveryFolder()
     int result = Result::Ok;
     BusyScope busy;
     for (const QString& root : std::as_const(roots)) {
-        if (reflectOrDiscard(root, true) != 0) {
+        if (writeBackOrDiscard(root, true) != 0) {
             result = Result::Failed;
         }
     }

@@ -21,12 +21,12 @@ public:
 
     // Every registered folder's copies written back (a read-only folder's erased), as the close
     // sequence asks. 0, or -1 when one folder failed.
-    int ReflectEveryFolder();
+    int WriteBackEveryFolder();
 
 private:
     // The copies of one registered folder written back (silent: no message when all went), or erased when it
     // is read-only.
-    int reflectOrDiscard(const QString& root, bool silent);
+    int writeBackOrDiscard(const QString& root, bool silent);
     void refreshLists();
 
     StoreContext& m_store;

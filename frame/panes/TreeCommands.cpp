@@ -4,7 +4,7 @@
 #include "frame/commands/CommandTable.h"
 #include "frame/panes/ContentsCommands.h"
 #include "frame/tree/FolderTreeView.h"
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "store/StoreContext.h"
 #include "store/working/DecryptedCopies.h"
 #include "views/decrypted/DecryptedFilesView.h"
@@ -15,8 +15,8 @@ TreeCommands::TreeCommands(StoreContext& store, CommandRouter& router, FolderTre
                            DecryptedFilesView* decrypted, ContentsCommands* contents, QObject* parent)
     : QObject(parent)
 {
-    tree->reflectFolder = [&store, decrypted](const QString& root) {
-        const int result = ReflectCopies(store).ReflectAll(root, true);
+    tree->writeBackFolder = [&store, decrypted](const QString& root) {
+        const int result = WriteBackCopies(store).WriteBackAll(root, true);
         decrypted->RequestDecryptedRefresh();
         return result;
     };

@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
@@ -301,7 +301,7 @@ int FolderTreeView::OpenFolderView(const QString& path, bool login, const QStrin
         updateRootIcons();
         const QModelIndex rootItem = rootItemOf(root);
         if (rootItem.isValid()) {
-            MainWindowServices& services = MainWindowServices::instance();
+            BusyState& services = BusyState::instance();
             BusyScope busy;
             services.SetBusyText(MsgA(Msg::LoadingFolder));
             m_quiet = true;
@@ -351,7 +351,7 @@ int FolderTreeView::LogoutSelectedFolder()
     int result = Result::Failed;
     {
         BusyScope busy;
-        result = logins.LogoutFolder(root, reflectFolder);
+        result = logins.LogoutFolder(root, writeBackFolder);
     }
     if (result != 0) {
         return result;

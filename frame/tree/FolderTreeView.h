@@ -63,7 +63,7 @@ public:
     // Deletes a subfolder after asking (permanent: not to the Trash); 0 when it went.
     std::function<int(const QString& path, bool permanent)> deleteFolder;
     // Writes a folder's decrypted copies back before a logout; none: such a logout is refused.
-    std::function<int(const QString& root)> reflectFolder;
+    std::function<int(const QString& root)> writeBackFolder;
 
 signals:
     // The shown folder changed (root empty: none is shown).

@@ -7,7 +7,7 @@
 #include "store/StoreContext.h"
 #include "store/checks/PathChecks.h"
 #include "store/datafiles/RegisteredFolderTable.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -98,7 +98,7 @@ void FolderTreeView::dragEnterEvent(QDragEnterEvent* event)
 
 void FolderTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (MainWindowServices::instance().IsBusy() || !CarriesFiles(event)) {
+    if (BusyState::instance().IsBusy() || !CarriesFiles(event)) {
         setDropItem(QModelIndex());
         event->ignore();
         return;
@@ -152,7 +152,7 @@ void FolderTreeView::dropEvent(QDropEvent* event)
 {
     const QModelIndex item = dropItemAt(event->position().toPoint());
     setDropItem(QModelIndex());
-    if (MainWindowServices::instance().IsBusy() || !CarriesFiles(event)) {
+    if (BusyState::instance().IsBusy() || !CarriesFiles(event)) {
         event->ignore();
         return;
     }
@@ -211,7 +211,7 @@ void FolderTreeView::startDrag(Qt::DropActions)
 {
     const QModelIndex item = currentIndex();
     // Roots stay where they are; only subfolders are dragged.
-    if (!item.isValid() || FolderTreeModel::isRoot(item) || MainWindowServices::instance().IsBusy()) {
+    if (!item.isValid() || FolderTreeModel::isRoot(item) || BusyState::instance().IsBusy()) {
         return;
     }
     auto* data = new QMimeData;

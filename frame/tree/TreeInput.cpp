@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/PromptService.h"
 #include "util/SecureWipe.h"
@@ -45,7 +45,7 @@ void FolderTreeView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QModelIndex item = currentIndex();
-    if (item.isValid() && m_store && !MainWindowServices::instance().IsBusy()) {
+    if (item.isValid() && m_store && !BusyState::instance().IsBusy()) {
         if (event->key() == Qt::Key_Delete && !FolderTreeModel::isRoot(item)) {
             // Delete moves the subfolder to the Trash; Shift+Delete removes it for good.
             DeleteSelectedSubfolder(event->modifiers() & Qt::ShiftModifier);

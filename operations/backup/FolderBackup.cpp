@@ -4,11 +4,11 @@
 #include "operations/common/StoreEntries.h"
 #include "store/StoreContext.h"
 #include "store/checks/PathChecks.h"
+#include "util/BusyState.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PathText.h"
@@ -81,7 +81,7 @@ QString RealPath(const QString& path)
 bool StopRequested()
 {
     PumpMessages();
-    return MainWindowServices::instance().CancelRequested();
+    return BusyState::instance().CancelRequested();
 }
 
 } // namespace
@@ -157,7 +157,7 @@ int FolderBackup::CopyFolderTo(const QString& folder, const QString& destination
     }
     m_total = FolderStatistics(folder).bytes;
     const Step step = copyEntries(folder, target);
-    MainWindowServices::instance().ClearBusyText();
+    BusyState::instance().ClearBusyText();
     if (step == Step::Stop) {
         return m_stopped ? Result::Cancelled : Result::Failed;
     }
@@ -225,7 +225,7 @@ FolderBackup::Step FolderBackup::copyFolder(const QString& source, const QString
 
 FolderBackup::Step FolderBackup::copyFile(const QString& source, const QString& target)
 {
-    MainWindowServices::instance().SetBusyText(source, true);
+    BusyState::instance().SetBusyText(source, true);
     Step step = Step::Next;
     if (!mayWriteFile(source, target, QFileInfo(source).size(), &step)) {
         return step;

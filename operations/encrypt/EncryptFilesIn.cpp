@@ -14,12 +14,12 @@
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/StoreAreas.h"
 #include "store/working/WorkingCopyPaths.h"
+#include "util/BusyState.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -104,7 +104,7 @@ int EncryptFilesIn::Run(Mode mode, const QString& destination, const QStringList
         return Result::Failed;
     }
     const int result = worker(mode, destination, sources);
-    MainWindowServices::instance().ClearBusyText();
+    BusyState::instance().ClearBusyText();
     m_store.areas().CleanScratchAreas(true);
     if (m_store.settings().skipIdenticalOnEncryptIn && m_skipped > 0) {
         ShowMessage(MsgA(Msg::IdenticalSkippedBefore) + QString::number(m_skipped) +
@@ -116,7 +116,7 @@ int EncryptFilesIn::Run(Mode mode, const QString& destination, const QStringList
 
 bool EncryptFilesIn::stopRequested()
 {
-    if (!MainWindowServices::instance().CancelRequested()) {
+    if (!BusyState::instance().CancelRequested()) {
         return false;
     }
     m_stopped = true;
@@ -183,7 +183,7 @@ int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringL
 EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source, const QString& folder,
                                                DestinationNames& names, const Texts& texts)
 {
-    MainWindowServices::instance().SetBusyText(source, true);
+    BusyState::instance().SetBusyText(source, true);
     ContainerCrypt& crypt = m_store.crypt();
     ContainerInfo info;
     int status = NotAContainer;

@@ -5,9 +5,9 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/WorkingAreaNames.h"
+#include "util/BusyState.h"
 #include "util/ErrorText.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PasswordRules.h"
@@ -152,7 +152,7 @@ int FolderLogin::PrepareWorkingAreas(const QString& root)
     return Result::Ok;
 }
 
-int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
+int FolderLogin::LogoutFolder(const QString& root, const WriteBackFolder& writeBack)
 {
     RegisteredFolderTable& table = m_store.folders();
     DecryptedCopies& copies = m_store.copies();
@@ -165,7 +165,7 @@ int FolderLogin::LogoutFolder(const QString& root, const ReflectFolder& reflect)
             return Result::Failed;
         }
         // Nothing is forgotten while a copy could not be written back.
-        if (!reflect || reflect(root) != 0 || copies.HasDecryptedFiles(root)) {
+        if (!writeBack || writeBack(root) != 0 || copies.HasDecryptedFiles(root)) {
             ShowMessage(MsgA(Msg::LogoutWriteBackFailed), MessageStyle::warning());
             return Result::Failed;
         }

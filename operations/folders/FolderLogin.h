@@ -13,7 +13,7 @@ class FolderLogin
 public:
     // Writes the decrypted copies of one registered folder back into it: 0, or -1 when a copy
     // could not be written back (its message has been shown).
-    using ReflectFolder = std::function<int(const QString& root)>;
+    using WriteBackFolder = std::function<int(const QString& root)>;
 
     explicit FolderLogin(StoreContext& store) : m_store(store) {}
 
@@ -32,7 +32,7 @@ public:
     // them back, shows Msg::LogoutWriteBackFailed and ends), or the question Msg::LogoutQuestion; a read-only
     // folder's copies erased (Msg::LogoutEraseFailed on failure); the key forgotten. 0 or -1 (also when the
     // user declined).
-    int LogoutFolder(const QString& root, const ReflectFolder& reflect);
+    int LogoutFolder(const QString& root, const WriteBackFolder& writeBack);
 
 private:
     StoreContext& m_store;

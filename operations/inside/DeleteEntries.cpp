@@ -11,7 +11,7 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/WorkingCopyPaths.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"

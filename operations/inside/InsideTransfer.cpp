@@ -12,8 +12,8 @@
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/StoreAreas.h"
 #include "store/working/WorkingCopyPaths.h"
+#include "util/BusyState.h"
 #include "util/FileQueries.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
@@ -125,7 +125,7 @@ int InsideTransfer::InsidePaste(const InsideClipboard& clipboard, const QString&
 
 int InsideTransfer::duplicateInPlace(const QStringList& items, const QString& target)
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     const QString root = m_store.folders().FindRegisteredRoot(target, 0);
     UndoRecord record;
     record.kind = UndoRecord::Copy;
@@ -214,7 +214,7 @@ InsideTransfer::Step InsideTransfer::transferItem(bool move, const QString& item
         if (existing.isEmpty()) {
             return Step::Failed;
         }
-        MainWindowServices::instance().SetBusyText(shown);
+        BusyState::instance().SetBusyText(shown);
         if (collision) {
             question.displayName = shown;
             question.existingPath = existing;
@@ -251,7 +251,7 @@ int InsideTransfer::TransferItems(bool move, const QStringList& items, const QSt
             sourceFolders.insert(ParentOf(item));
         }
     }
-    MainWindowServices::instance().ClearBusyText();
+    BusyState::instance().ClearBusyText();
     // Both ends show what happened at once, whatever ended the loop.
     if (QFileInfo(target).isDir()) {
         m_store.metadata().SyncFolderMetadata(target, m_store.folders().FindRegisteredRoot(target, 0));
@@ -331,7 +331,7 @@ int InsideTransfer::DragTransfer(bool move, const QStringList& dragged, const QS
         }
     }
     const int result = TransferItems(move, dragged, target, true);
-    MainWindowServices::instance().ClearBusyText();
+    BusyState::instance().ClearBusyText();
     if (!dragged.isEmpty()) {
         QString scratch;
         if (m_store.areas().ScratchAreaOf(dragged.last(), &scratch) == 0 && QFileInfo(scratch).isDir()) {

@@ -11,12 +11,12 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/StoreAreas.h"
+#include "util/BusyState.h"
 #include "util/ErrorText.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/FileReplace.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
@@ -80,7 +80,7 @@ int InsideTransfer::transferOneFile(bool move, const QString& source, const QStr
 
 int InsideTransfer::TransferFile(bool move, const QString& source, const QString& target)
 {
-    if (MainWindowServices::instance().CancelRequested()) {
+    if (BusyState::instance().CancelRequested()) {
         ShowMessage(MsgA(Msg::TransferStopped), MessageStyle::information());
         return Stopped;
     }
@@ -264,7 +264,7 @@ int InsideTransfer::transferFolderTree(bool move, const QString& source, const Q
         if (to.isEmpty()) {
             return Result::Failed;
         }
-        MainWindowServices::instance().SetBusyText(shown);
+        BusyState::instance().SetBusyText(shown);
         const int moved = transferOneFile(move, from, to, record);
         if (moved != 0) {
             return moved;

@@ -1,8 +1,8 @@
 #include "operations/open/ProgramMonitor.h"
 
 #include "platform/Platform.h"
+#include "util/BusyState.h"
 #include "util/EventPump.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 
@@ -112,7 +112,7 @@ void ProgramMonitor::RegisterLaunchedProgram(const QString& copy, qint64 pid, co
 void ProgramMonitor::pass()
 {
     m_timer.stop();
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     int used = 0;
     for (Slot& slot : m_slots) {
         if (m_stopped || services.ShutdownRequested()) {

@@ -5,7 +5,7 @@
 #include "engine/CryptEngine.h"
 #include "operations/common/StoreEntries.h"
 #include "operations/open/OpenFiles.h"
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "operations/tools/FolderProblems.h"
 #include "platform/Platform.h"
 #include "store/StoreContext.h"
@@ -14,10 +14,10 @@
 #include "store/working/TakeOutArea.h"
 #include "store/working/WorkingAreaNames.h"
 #include "store/working/WorkingCopyPaths.h"
+#include "util/BusyState.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
@@ -57,7 +57,7 @@ void SetReadOnly(const QStringList& paths, bool readOnly)
 // Runs a question outside the busy state (the user's time is not the operation's).
 int OutsideBusy(const std::function<int()>& ask)
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     const bool busy = services.IsBusy();
     if (busy) {
         services.EndBusy();
@@ -150,7 +150,7 @@ int TakeOut::Run(Type type, const QStringList& items)
                      ? takeOutEncrypted(type, items)
                      : takeOutPlain(type, items);
     }
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     if (result != 0) {
         services.SetBusyText(MsgA(Msg::ErasingCopies));
     }
@@ -203,7 +203,7 @@ int TakeOut::checks(Type type, const QStringList& items)
                 }
                 QString proposal;
                 const QString container = m_store.copyPaths().ContainerPathOf(file, true, &proposal);
-                if (ReflectCopies::IsChanged(file, container)) {
+                if (WriteBackCopies::IsChanged(file, container)) {
                     changed.append(file);
                 }
             }
@@ -211,7 +211,7 @@ int TakeOut::checks(Type type, const QStringList& items)
         if (!changed.isEmpty()) {
             if (ShowMessage(MsgA(Msg::TakeOutUnwrittenChangesQuestion), MessageStyle::question()) !=
                     MsgButton::Yes ||
-                !reflect || reflect(changed) != 0) {
+                !writeBack || writeBack(changed) != 0) {
                 return Result::Failed;
             }
         }
@@ -286,7 +286,7 @@ int TakeOut::takeOutPlain(Type type, const QStringList& items)
 
 int TakeOut::cleanUp(const QStringList& items, const QStringList& copies, bool moved)
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     for (qsizetype i = 0; i < items.size(); ++i) {
         QCoreApplication::processEvents();
         const QString& item = items.at(i);

@@ -29,7 +29,7 @@ public:
 
     // Writes changed working copies back before they are taken out (Msg::TakeOutUnwrittenChangesQuestion
     // answered yes).
-    std::function<int(const QStringList& copies)> reflect;
+    std::function<int(const QStringList& copies)> writeBack;
 
     // The selected items (files and folders of one registered folder). 0, or -1 when refused or
     // failed (its message shown); a cancelled dialog is 0.

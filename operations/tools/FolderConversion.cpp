@@ -7,9 +7,9 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataListing.h"
+#include "util/BusyState.h"
 #include "util/EventPump.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/ResultCodes.h"
 #include "util/SecureWipe.h"
@@ -101,11 +101,11 @@ int FolderConversion::Run(const QString& root)
     QSet<QString> touched;
     for (const Pending& p : std::as_const(pending)) {
         PumpMessages();
-        if (MainWindowServices::instance().CancelRequested()) {
+        if (BusyState::instance().CancelRequested()) {
             stopped = true;
             break;
         }
-        MainWindowServices::instance().SetBusyText(p.path, true);
+        BusyState::instance().SetBusyText(p.path, true);
         RunProgress progress(m_progress, done, total);
         crypt.setProgressObserver(&progress);
         bool converted = false;
@@ -124,7 +124,7 @@ int FolderConversion::Run(const QString& root)
             touched.insert(p.folder);
         }
     }
-    MainWindowServices::instance().ClearBusyText();
+    BusyState::instance().ClearBusyText();
     // The contents list reads the folders' metadata: it learns of the new containers.
     for (const QString& folder : std::as_const(touched)) {
         m_store.metadata().SyncFolderMetadata(folder, root);

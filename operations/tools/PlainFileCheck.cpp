@@ -5,8 +5,8 @@
 #include "platform/Platform.h"
 #include "store/StoreContext.h"
 #include "store/checks/FolderAccessCheck.h"
+#include "util/BusyState.h"
 #include "util/FileQueries.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -23,7 +23,7 @@ int CheckFolderForPlainFiles(StoreContext& store, const QString& root, bool* dup
                     MessageStyle::question()) != MsgButton::Yes) {
         return Result::Cancelled;
     }
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     BusyScope busy;
     services.SetBusyText(MsgA(Msg::PlainCheckSearching));
     FolderProblemReport report;

@@ -1,9 +1,9 @@
 #include "store/working/AreaFolders.h"
 
+#include "util/BusyState.h"
 #include "util/ErrorText.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageText.h"
 #include "util/PrivatePermissions.h"
 #include "util/ResultCodes.h"
@@ -62,7 +62,7 @@ int WipeArea(const QString& path, bool removeFolders, QString* errorText)
 
 int WipeWithBusyText(const QString& path, bool removeFolders, QString* errorText)
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.SetBusyText(MsgA(Msg::ErasingCopies));
     const int rc = WipeArea(path, removeFolders, errorText);
     services.ClearBusyText();

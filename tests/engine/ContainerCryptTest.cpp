@@ -7,7 +7,7 @@
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/ThreadCount.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ class ContainerCryptTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         ASSERT_EQ(StartEngine(m_engine, m_catalogue), 0);
         ASSERT_EQ(m_engine.SetKeySlot("folder-password", Folder, QStringLiteral("いつもの")), 0);
         ASSERT_EQ(m_engine.SetKeySlot("other-password", QStringLiteral("/other"), QStringLiteral("別")), 0);
@@ -98,7 +98,7 @@ public:
     void progress(qint64 done, qint64) override
     {
         if (done > 0) {
-            MainWindowServices::instance().RequestCancel();
+            BusyState::instance().RequestCancel();
         }
     }
 };
@@ -365,9 +365,9 @@ TEST_F(ContainerCryptTest, CancelLeavesNothingAndReportsOnlyTheCancel)
         SCOPED_TRACE(std::to_string(threads) + " threads");
         m_crypt.setCompressionThreads(threads);
         m_messages.clear();
-        MainWindowServices::instance().SetAbortable(true);
+        BusyState::instance().SetAbortable(true);
         EXPECT_EQ(m_crypt.EncryptIntoFolder(path(QStringLiteral("in/big.bin")), container, Folder), -9);
-        MainWindowServices::instance().SetAbortable(false);
+        BusyState::instance().SetAbortable(false);
         EXPECT_EQ(m_messages.texts(), QStringList{MsgA(334)});
         EXPECT_EQ(ReadTestFile(container), old); // the container it was to replace is untouched
         EXPECT_EQ(entries(), QStringList{QStringLiteral("container.kbxf")});

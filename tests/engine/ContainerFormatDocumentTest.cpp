@@ -8,7 +8,7 @@
 #include "support/DocumentedReading.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -62,7 +62,7 @@ class ContainerFormatDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_EQ(StartEngine(m_engine, m_catalogue), 0);
         ASSERT_EQ(m_engine.SetKeySlot(Password, Folder, QStringLiteral("いつもの")), 0);

@@ -9,7 +9,7 @@
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 #include "support/ThreadCount.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/ResultCodes.h"
 
 #include <QCryptographicHash>
@@ -41,7 +41,7 @@ class ParallelEncryptionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         ASSERT_EQ(StartEngine(m_engine, m_catalogue), 0);
         ASSERT_EQ(m_engine.SetKeySlot("large-password", Folder, QString()), 0);
     }

@@ -8,7 +8,7 @@
 #include "support/DocumentedReading.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -157,7 +157,7 @@ TEST(StrongFormatDocumentTest, ReaderWrittenFromThePageOpensTheStoredVectors)
 
 TEST(StrongFormatDocumentTest, ReaderWrittenFromThePageOpensWhatTheEngineWritesNow)
 {
-    MainWindowServices::instance().reset();
+    BusyState::instance().reset();
     RecordingMessageService messages;
     CryptEngine engine;
     MessageCatalogue catalogue{engine};

@@ -9,7 +9,7 @@
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 #include "support/ThreadCount.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageText.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ class StrongFormatTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         ASSERT_EQ(StartEngine(m_engine, m_catalogue), 0);
         ASSERT_EQ(m_engine.SetKeySlot("folder-password", Folder, QStringLiteral("いつもの")), 0);
         ASSERT_EQ(m_engine.SetKeySlot("other-password", Other, QString()), 0);

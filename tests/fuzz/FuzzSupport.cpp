@@ -5,7 +5,7 @@
 #include "store/catalogue/MessageCatalogue.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingMessageService.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +21,7 @@ struct Context
 {
     Context()
     {
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         if (StartEngine(engine, catalogue) != 0) {
             std::abort();
         }

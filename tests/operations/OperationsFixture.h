@@ -11,7 +11,7 @@
 #include "support/RecordingPromptService.h"
 #include "support/TestContainers.h"
 #include "support/TestFiles.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageText.h"
 
 #include <QDir>
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         platform.setSpecialFolder(SpecialFolder::Data, path(QStringLiteral("home/data")));
         ASSERT_EQ(store.Start(), 0) << shownMessages();
         ASSERT_TRUE(QDir().mkpath(root));

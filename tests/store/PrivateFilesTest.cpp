@@ -14,7 +14,7 @@
 #include "store/working/WorkingCopyPaths.h"
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/NamingRules.h"
 #include "util/PathText.h"
 
@@ -35,7 +35,7 @@ protected:
     {
         m_umask.emplace(GetParam());
         StoreTest::SetUp();
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         MetadataFlags::instance() = MetadataFlags{};
         crypt.setWorkingFolder(workingFolder());
     }

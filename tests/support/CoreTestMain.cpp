@@ -12,6 +12,13 @@ extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1";
 }
+
+// GIO keeps what it learns of the desktop's file types and programs for the life of the process:
+// its caches are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgio-2.0.so\n";
+}
 #endif
 
 int main(int argc, char** argv)

@@ -5,7 +5,7 @@
 #include "operations/encrypt/DroppedFiles.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "views/common/RowColours.h"
@@ -33,8 +33,7 @@ void ContentsView::dragEnterEvent(QDragEnterEvent* event)
 
 void ContentsView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (MainWindowServices::instance().IsBusy() ||
-        (event->source() != this && !event->mimeData()->hasUrls())) {
+    if (BusyState::instance().IsBusy() || (event->source() != this && !event->mimeData()->hasUrls())) {
         event->ignore();
         return;
     }
@@ -61,7 +60,7 @@ void ContentsView::dropEvent(QDropEvent* event)
     const int row = under.isValid() && m_model->isFolderRow(under.row()) ? under.row() : -1;
     m_dropRow = -1;
     viewport()->update();
-    if (MainWindowServices::instance().IsBusy()) {
+    if (BusyState::instance().IsBusy()) {
         event->ignore();
         return;
     }
@@ -160,7 +159,7 @@ void ContentsView::dragFinished(QMimeData* data)
 
 void ContentsView::startDrag(Qt::DropActions)
 {
-    if (!m_store || selectedRowCount() == 0 || MainWindowServices::instance().IsBusy()) {
+    if (!m_store || selectedRowCount() == 0 || BusyState::instance().IsBusy()) {
         return;
     }
     const bool decrypting = m_store->settings().dragOutDecrypted;

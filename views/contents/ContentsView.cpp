@@ -1,13 +1,13 @@
 #include "views/contents/ContentsView.h"
 
-#include "app/ShellFileTypes.h"
 #include "operations/contents/ContentsRows.h"
 #include "operations/contents/SelectionAnalysis.h"
 #include "platform/FolderWatcher.h"
+#include "platform/ShellFileTypes.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "util/BusyState.h"
 #include "util/FileQueries.h"
-#include "util/MainWindowServices.h"
 #include "util/StringTable.h"
 #include "views/common/PaneMenus.h"
 #include "views/common/RowColours.h"
@@ -75,7 +75,7 @@ ContentsView::ContentsView(QWidget* parent)
             m_retry.stop();
         }
     });
-    connect(&MainWindowServices::instance(), &MainWindowServices::busyChanged, this, [this](bool busy) {
+    connect(&BusyState::instance(), &BusyState::busyChanged, this, [this](bool busy) {
         if (!busy && m_refreshPending) {
             RequestContentsRefresh();
         }

@@ -4,7 +4,7 @@
 #include "operations/contents/ContentsRows.h"
 #include "platform/FolderWatcher.h"
 #include "store/datafiles/RegisteredFolderTable.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageService.h"
 #include "views/common/RowColours.h"
 #include "views/contents/ContentsMenus.h"
@@ -131,7 +131,7 @@ void ContentsView::RefreshContents()
         m_retry.stop(); // nothing is shown that a refresh could bring up to date
         return;
     }
-    if (MainWindowServices::instance().IsBusy()) {
+    if (BusyState::instance().IsBusy()) {
         // Refreshed once the operation that keeps the window busy has ended.
         m_refreshPending = true;
         m_retry.stop();
@@ -203,7 +203,7 @@ bool ContentsView::applyRefresh(const QString& folder, quint64 generation)
             QCoreApplication::processEvents();
         }
         // A stop, or another folder shown meanwhile: what is left no longer applies.
-        if (m_stopped || generation != m_generation || MainWindowServices::instance().ShutdownRequested()) {
+        if (m_stopped || generation != m_generation || BusyState::instance().ShutdownRequested()) {
             return false;
         }
         const int row = step.kind == RefreshStep::Append

@@ -1,11 +1,11 @@
 #include "views/decrypted/DecryptedFilesView.h"
 
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "platform/FolderWatcher.h"
 #include "store/StoreContext.h"
 #include "store/metadata/MetadataLocation.h"
 #include "store/working/WorkingCopyPaths.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "views/common/PaneMenus.h"
 #include "views/common/RowColours.h"
 #include "views/common/WindowText.h"
@@ -47,7 +47,7 @@ DecryptedFilesView::DecryptedFilesView(QWidget* parent)
     m_retry.setInterval(RetryMs);
     connect(&m_retry, &QTimer::timeout, this, &DecryptedFilesView::RefreshDecrypted);
     // A refresh put off while the window was busy follows once it is free again.
-    connect(&MainWindowServices::instance(), &MainWindowServices::busyChanged, this, [this](bool busy) {
+    connect(&BusyState::instance(), &BusyState::busyChanged, this, [this](bool busy) {
         if (!busy && m_pending) {
             RequestDecryptedRefresh();
         }
@@ -131,7 +131,7 @@ void DecryptedFilesView::RequestDecryptedRefresh()
 
 void DecryptedFilesView::RefreshDecrypted()
 {
-    if (m_stopped || !m_store || MainWindowServices::instance().IsBusy()) {
+    if (m_stopped || !m_store || BusyState::instance().IsBusy()) {
         // The scan stays owed: attaching a store or the end of the busy state asks again.
         m_retry.stop();
         return;
@@ -174,7 +174,7 @@ void DecryptedFilesView::scan(const QString& folder, QStringList* seen)
             }
         }
         const QString changed =
-            ReflectCopies::IsChanged(copy, container) ? QStringLiteral("1") : QStringLiteral("0");
+            WriteBackCopies::IsChanged(copy, container) ? QStringLiteral("1") : QStringLiteral("0");
         if (row >= 0) {
             m_model->setText(row, DecryptedFilesModel::Changed, changed);
             continue;

@@ -1,6 +1,6 @@
 #include "dialogs/confirmation/CopyProgressWindow.h"
 
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 TEST(CopyProgressWindowTest, ShowsTheFileAndTheShareDoneAndItsButtonStopsTheOperation)
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.reset();
     QWidget owner;
     CopyProgressWindow window(&owner, QStringLiteral("バックアップ"));

@@ -12,7 +12,7 @@
 #include "support/FixedLanguage.h"
 #include "support/RecordingMessageService.h"
 #include "support/RecordingPromptService.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageText.h"
 #include "views/contents/ContentsView.h"
 #include "views/decrypted/DecryptedFilesView.h"
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, BusyGreysMenusAndRefusesToClose)
 {
     MainWindow frame(dataFolder());
     ASSERT_TRUE(frame.isCreated());
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.BeginBusy();
     services.BeginBusy();
     services.EndBusy();
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, InputToTheWindowIsDroppedWhileBusyButTheStopButtonWorks)
     ASSERT_TRUE(frame.isCreated());
     frame.show();
     auto* field = new QLineEdit(frame.statusBar()); // any input widget of the window
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     QWidget* stop =
         frame.findChild<QToolBar*>(QStringLiteral("toolbar"))->widgetForAction(frame.action(Command::Stop));
     ASSERT_NE(stop, nullptr);
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, EscapeStopsOnlyAnOperationThatMayBeStopped)
         frame.updateCommandStates();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(frame.contents(), &escape);
-        EXPECT_EQ(MainWindowServices::instance().CancelRequested(), abortable);
+        EXPECT_EQ(BusyState::instance().CancelRequested(), abortable);
     }
 }
 

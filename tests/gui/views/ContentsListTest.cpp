@@ -9,7 +9,7 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "support/TestContainers.h"
 #include "support/TestFiles.h"
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 #include "util/MessageText.h"
 #include "views/common/FolderPictures.h"
 #include "views/contents/ContentsMenus.h"

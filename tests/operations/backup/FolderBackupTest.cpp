@@ -22,7 +22,7 @@ public:
         ++reports;
         lastTotal = total;
         Q_UNUSED(done);
-        MainWindowServices::instance().RequestCancel();
+        BusyState::instance().RequestCancel();
     }
     int reports = 0;
     qint64 lastTotal = 0;
@@ -79,7 +79,7 @@ TEST_F(FolderBackupTest, BackupRegisteredAgainReadsEveryFileWithThePassword)
     EXPECT_EQ(filesBelow(copy), before) << "every file copied unchanged, nothing more";
     EXPECT_EQ(prompts.asked(), QStringList{QStringLiteral("folder: ") + MsgA(260)});
     ASSERT_EQ(messages.texts(), QStringList{MsgA(261) + root});
-    EXPECT_EQ(MainWindowServices::instance().busyLevel(), 0);
+    EXPECT_EQ(BusyState::instance().busyLevel(), 0);
 
     // Registered as a folder of its own, the copy opens with the same password.
     messages.script({MsgButton::Yes});
@@ -133,7 +133,7 @@ TEST_F(FolderBackupTest, StopInTheMiddleOfAFileLeavesNoPartOfIt)
     EXPECT_TRUE(QFileInfo(destination + QStringLiteral("/secret")).isDir());
     EXPECT_TRUE(filesBelow(destination).isEmpty()) << "no partial or later file";
     EXPECT_TRUE(messages.texts().isEmpty()) << shownMessages();
-    EXPECT_FALSE(MainWindowServices::instance().isAbortable());
+    EXPECT_FALSE(BusyState::instance().isAbortable());
 }
 
 TEST_F(FolderBackupTest, DestinationsThatWouldCopyTheFolderIntoItselfAreRefused)

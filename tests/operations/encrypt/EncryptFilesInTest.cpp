@@ -239,7 +239,7 @@ TEST_F(EncryptFilesInTest, StopAfterTheFirstFileKeepsItAndLeavesTheRest)
 {
     const QString first = outside(QStringLiteral("1.txt"), "one");
     const QString second = outside(QStringLiteral("2.txt"), "two");
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.SetAbortable(true);
     services.RequestCancel();
     EXPECT_EQ(encryptIn.Run(EncryptFilesIn::Move, root, {first, second}), 0);

@@ -273,7 +273,7 @@ TEST_F(InsideTransferTest, StopLeavesEveryItemWhole)
     const QStringList items{make(root, QStringLiteral("a.txt"), "a"),
                             make(root, QStringLiteral("b.txt"), "b")};
     BusyScope busy(true);
-    MainWindowServices::instance().RequestCancel();
+    BusyState::instance().RequestCancel();
 
     EXPECT_EQ(InsideTransfer(store, history).TransferItems(true, items, other, true), 0);
 

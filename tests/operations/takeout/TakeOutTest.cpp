@@ -2,7 +2,7 @@
 
 #include "operations/OperationsFixture.h"
 #include "operations/open/OpenFiles.h"
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "store/working/WorkingAreaNames.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/FileChanges.h"
@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/写真")));
         encrypt(root + QStringLiteral("/写真"), QStringLiteral("a.jpg"));
         ASSERT_EQ(store.metadata().SyncFolderMetadata(root, root), 0);
-        takeOut.reflect = [this](const QStringList& copies) {
-            return ReflectCopies(store).ReflectSelected(copies);
+        takeOut.writeBack = [this](const QStringList& copies) {
+            return WriteBackCopies(store).WriteBackSelected(copies);
         };
         ASSERT_TRUE(QDir().mkpath(outside()));
     }

@@ -66,7 +66,7 @@ TEST_F(PlainFileCheckTest, FindingsAreShownAndEndTheCheck)
         ASSERT_EQ(messages.texts().size(), 2) << shownMessages();
         EXPECT_EQ(messages.texts().first(), MsgA(195) + root);
         EXPECT_TRUE(messages.texts().at(1).startsWith(MsgA(c.message))) << shownMessages();
-        EXPECT_FALSE(MainWindowServices::instance().IsBusy());
+        EXPECT_FALSE(BusyState::instance().IsBusy());
     }
 }
 

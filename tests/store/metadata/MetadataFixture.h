@@ -8,9 +8,9 @@
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataFile.h"
 #include "support/TestContainers.h"
+#include "util/BusyState.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageText.h"
 #include "util/NamingRules.h"
 #include "util/PathText.h"
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        MainWindowServices::instance().reset();
+        BusyState::instance().reset();
         MetadataFlags::instance() = MetadataFlags{};
         ASSERT_EQ(table.LoadRegisteredFolders(), 0);
         ASSERT_TRUE(QDir().mkpath(root));

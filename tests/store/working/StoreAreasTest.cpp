@@ -3,8 +3,8 @@
 #include "store/working/AreaFolders.h"
 #include "store/working/TakeOutArea.h"
 #include "store/working/WorkingFolderFixture.h"
+#include "util/BusyState.h"
 #include "util/FileQueries.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageText.h"
 
 #include <QTemporaryDir>
@@ -241,7 +241,7 @@ TEST_F(StoreAreasTest, WipeShowsTheErasingTextWhileItRuns)
     put(file);
     QStringList texts;
     const QMetaObject::Connection watching =
-        QObject::connect(&MainWindowServices::instance(), &MainWindowServices::busyTextChanged,
+        QObject::connect(&BusyState::instance(), &BusyState::busyTextChanged,
                          [&](const QString& text) { texts.append(text); });
 
     EXPECT_EQ(WipeWithBusyText(file, true), 0);

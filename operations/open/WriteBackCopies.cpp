@@ -1,4 +1,4 @@
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerNaming.h"
@@ -12,10 +12,10 @@
 #include "store/working/AreaFolders.h"
 #include "store/working/WorkingAreaNames.h"
 #include "store/working/WorkingCopyPaths.h"
+#include "util/BusyState.h"
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
@@ -56,7 +56,7 @@ int wipeCopy(const QString& copy, QString* error)
 
 } // namespace
 
-bool ReflectCopies::IsChanged(const QString& copy, const QString& container)
+bool WriteBackCopies::IsChanged(const QString& copy, const QString& container)
 {
     if (container.isEmpty()) {
         return true;
@@ -69,9 +69,9 @@ bool ReflectCopies::IsChanged(const QString& copy, const QString& container)
     return a.lastModified().toSecsSinceEpoch() != b.lastModified().toSecsSinceEpoch();
 }
 
-int ReflectCopies::erase(const QString& copy, Msg failureMessage)
+int WriteBackCopies::erase(const QString& copy, Msg failureMessage)
 {
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     services.SetBusyText(MsgA(Msg::ErasingCopies));
     QString error;
     const int wiped = wipeCopy(copy, &error);
@@ -83,7 +83,7 @@ int ReflectCopies::erase(const QString& copy, Msg failureMessage)
     return Result::Ok;
 }
 
-int ReflectCopies::OnWatchedProgramEnded(const QString& copy)
+int WriteBackCopies::OnWatchedProgramEnded(const QString& copy)
 {
     WaitPumping(50);
     if (!QFileInfo(copy).isFile()) {
@@ -111,10 +111,10 @@ int ReflectCopies::OnWatchedProgramEnded(const QString& copy)
                         MessageStyle::warning());
             return erase(copy, Msg::DiscardCopyNotErased);
         }
-        MainWindowServices& services = MainWindowServices::instance();
+        BusyState& services = BusyState::instance();
         services.SetBusyText(MsgA(Msg::WritingBack));
         const int result =
-            ReflectFile(copy, target, root, container.isEmpty() ? NewContainer : Existing, true, true);
+            WriteBackFile(copy, target, root, container.isEmpty() ? NewContainer : Existing, true, true);
         services.ClearBusyText();
         return result;
     }
@@ -127,8 +127,8 @@ int ReflectCopies::OnWatchedProgramEnded(const QString& copy)
     return Result::Ok;
 }
 
-int ReflectCopies::ReflectFile(const QString& copy, const QString& container, const QString& root, Mode mode,
-                               bool announce, bool ask)
+int WriteBackCopies::WriteBackFile(const QString& copy, const QString& container, const QString& root,
+                                   Mode mode, bool announce, bool ask)
 {
     const QString name = QFileInfo(copy).fileName();
     bool write = true;
@@ -188,7 +188,7 @@ int ReflectCopies::ReflectFile(const QString& copy, const QString& container, co
     return Result::Ok;
 }
 
-int ReflectCopies::heldOpen(const QStringList& copies, Msg message)
+int WriteBackCopies::heldOpen(const QStringList& copies, Msg message)
 {
     for (const QString& copy : copies) {
         // A program that still runs on its copy may save into it again, even without holding it.
@@ -203,7 +203,7 @@ int ReflectCopies::heldOpen(const QStringList& copies, Msg message)
     return Result::Ok;
 }
 
-int ReflectCopies::ReflectAll(const QString& root, bool silent)
+int WriteBackCopies::WriteBackAll(const QString& root, bool silent)
 {
     if (!silent && ShowSettingNotice(&m_store.settings().confirmWriteBack, MsgA(Msg::WriteBackAllNotice),
                                      MsgA(Msg::WriteBackAllDontShowAgain)) != 0) {
@@ -220,7 +220,7 @@ int ReflectCopies::ReflectAll(const QString& root, bool silent)
     if (heldOpen(FilesBelow(area), Msg::WriteBackFileInUse) != 0) {
         return Result::Failed;
     }
-    reflectTree(area, root, root);
+    writeBackTree(area, root, root);
     if (!FilesBelow(area).isEmpty()) {
         ShowError(MsgA(Msg::WriteBackSomeFailed));
         return Result::Failed;
@@ -233,7 +233,7 @@ int ReflectCopies::ReflectAll(const QString& root, bool silent)
     return Result::Ok;
 }
 
-int ReflectCopies::reflectTree(const QString& area, const QString& folder, const QString& root)
+int WriteBackCopies::writeBackTree(const QString& area, const QString& folder, const QString& root)
 {
     QString error;
     if (!QFileInfo(folder).isDir() && CreateDirectoryTree(folder, &error) != 0) {
@@ -245,7 +245,7 @@ int ReflectCopies::reflectTree(const QString& area, const QString& folder, const
     for (const QFileInfo& entry : entries) {
         QCoreApplication::processEvents();
         if (entry.isDir()) {
-            if (reflectTree(entry.filePath(), folder + QLatin1Char('/') + entry.fileName(), root) != 0) {
+            if (writeBackTree(entry.filePath(), folder + QLatin1Char('/') + entry.fileName(), root) != 0) {
                 return Result::Failed;
             }
             continue;
@@ -255,14 +255,14 @@ int ReflectCopies::reflectTree(const QString& area, const QString& folder, const
         int result = Result::Failed;
         if (m_store.metadata().ResolveDisplayName(folder, entry.fileName(), root, &container, &kind) == 0 &&
             kind == 1) {
-            result = ReflectFile(entry.filePath(), container, root, Existing, true, true);
+            result = WriteBackFile(entry.filePath(), container, root, Existing, true, true);
         } else {
             QString name;
             if (ContainerName(folder, &name) != 0) {
                 return Result::Failed;
             }
-            result = ReflectFile(entry.filePath(), folder + QLatin1Char('/') + name, root, NewContainer, true,
-                                 true);
+            result = WriteBackFile(entry.filePath(), folder + QLatin1Char('/') + name, root, NewContainer,
+                                   true, true);
         }
         if (result != 0) {
             return Result::Failed;
@@ -271,7 +271,7 @@ int ReflectCopies::reflectTree(const QString& area, const QString& folder, const
     return Result::Ok;
 }
 
-int ReflectCopies::ReflectSelected(const QStringList& copies)
+int WriteBackCopies::WriteBackSelected(const QStringList& copies)
 {
     if (heldOpen(copies, Msg::WriteBackSelectedInUse) != 0) {
         return Result::Failed;
@@ -287,14 +287,15 @@ int ReflectCopies::ReflectSelected(const QStringList& copies)
         }
         const QString target = container.isEmpty() ? proposal : container;
         const QString root = m_store.folders().FindRegisteredRoot(target, 0);
-        if (ReflectFile(copy, target, root, container.isEmpty() ? NewContainer : Existing, true, true) != 0) {
+        if (WriteBackFile(copy, target, root, container.isEmpty() ? NewContainer : Existing, true, true) !=
+            0) {
             return Result::Failed;
         }
     }
     return Result::Ok;
 }
 
-int ReflectCopies::EraseSelected(const QStringList& copies)
+int WriteBackCopies::EraseSelected(const QStringList& copies)
 {
     if (ShowMessage(MsgA(Msg::DiscardSelectedQuestion), MessageStyle::question()) != MsgButton::Yes ||
         heldOpen(copies, Msg::WriteBackSelectedInUse) != 0) {

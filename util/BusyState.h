@@ -10,12 +10,12 @@
 // flag that tells background work the program is closing. The window draws them (greyed
 // menus, animation, status text, stop button) from the signals; the engine and the store use
 // them without knowing about the window.
-class MainWindowServices : public QObject
+class BusyState : public QObject
 {
     Q_OBJECT
 
 public:
-    static MainWindowServices& instance();
+    static BusyState& instance();
 
     // Busy state; nests. The counter must be back at 0 after every operation.
     void BeginBusy();
@@ -66,12 +66,12 @@ private:
 class BusyScope
 {
 public:
-    explicit BusyScope(bool abortable = false, MainWindowServices& services = MainWindowServices::instance());
+    explicit BusyScope(bool abortable = false, BusyState& services = BusyState::instance());
     ~BusyScope();
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    MainWindowServices& m_services;
+    BusyState& m_services;
     bool m_abortable;
 };

@@ -1,7 +1,7 @@
 #include "operations/OperationsFixture.h"
 #include "operations/open/OpenFiles.h"
 #include "operations/open/ProgramMonitor.h"
-#include "operations/open/ReflectCopies.h"
+#include "operations/open/WriteBackCopies.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/FileChanges.h"
@@ -26,7 +26,7 @@ namespace {
 
 // Opening through the desktop: a desktop entry of the fake editor is the default program for
 // text files in the test's own XDG folders, and the monitor watches it.
-class OpenAndReflectTest : public OperationsTest
+class OpenAndWriteBackTest : public OperationsTest
 {
 protected:
     // The desktop reads its programs once per process: one set of XDG folders for all tests.
@@ -52,7 +52,7 @@ protected:
         open.programStarted = [this](const QString& copy, qint64 pid, const QString& program) {
             monitor.RegisterLaunchedProgram(copy, pid, program);
         };
-        monitor.programEnded = [this](const QString& copy) { return reflect.OnWatchedProgramEnded(copy); };
+        monitor.programEnded = [this](const QString& copy) { return writeBack.OnWatchedProgramEnded(copy); };
         container = encrypt(root, QStringLiteral("memo.txt"));
         SetAttributeBits(container, FileAttribute::ReadOnly, false);
         copy = store.copyPaths().WorkingCopyPathOf(container);
@@ -109,7 +109,7 @@ protected:
 
     OpenFiles open{store};
     ProgramMonitor monitor;
-    ReflectCopies reflect{store};
+    WriteBackCopies writeBack{store};
     QString container;
     QString copy;
 };
@@ -134,7 +134,7 @@ bool onlyZeros(const QByteArray& bytes)
 
 } // namespace
 
-TEST_F(OpenAndReflectTest, UnchangedCopyIsErasedWhenTheProgramEnds)
+TEST_F(OpenAndWriteBackTest, UnchangedCopyIsErasedWhenTheProgramEnds)
 {
     const QDateTime before = QFileInfo(container).lastModified();
     openWith("unchanged");
@@ -155,7 +155,7 @@ TEST_F(OpenAndReflectTest, UnchangedCopyIsErasedWhenTheProgramEnds)
     EXPECT_TRUE(messages.shown().isEmpty()) << shownMessages();
 }
 
-TEST_F(OpenAndReflectTest, SavedChangesAreWrittenBackWhenTheUserSaysYesAndDroppedOtherwise)
+TEST_F(OpenAndWriteBackTest, SavedChangesAreWrittenBackWhenTheUserSaysYesAndDroppedOtherwise)
 {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "yes" : "no");
@@ -164,7 +164,7 @@ TEST_F(OpenAndReflectTest, SavedChangesAreWrittenBackWhenTheUserSaysYesAndDroppe
         QFile::remove(path(QStringLiteral("editor.log")));
         const QByteArray before = plainOf(container);
         openWith("append");
-        ASSERT_TRUE(waitFor([this] { return ReflectCopies::IsChanged(copy, container); }));
+        ASSERT_TRUE(waitFor([this] { return WriteBackCopies::IsChanged(copy, container); }));
         const int held = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         messages.script({yes ? MsgButton::Yes : MsgButton::No});
@@ -182,7 +182,7 @@ TEST_F(OpenAndReflectTest, SavedChangesAreWrittenBackWhenTheUserSaysYesAndDroppe
     }
 }
 
-TEST_F(OpenAndReflectTest, ProgramThatHandsTheFileToARunningInstanceIsFoundByItsName)
+TEST_F(OpenAndWriteBackTest, ProgramThatHandsTheFileToARunningInstanceIsFoundByItsName)
 {
     messages.script({MsgButton::Yes});
     openWith("fork");
@@ -193,37 +193,37 @@ TEST_F(OpenAndReflectTest, ProgramThatHandsTheFileToARunningInstanceIsFoundByIts
         QThread::msleep(50);
     }
     EXPECT_TRUE(QFileInfo::exists(copy)) << "not handed over while the instance runs";
-    ASSERT_TRUE(waitFor([this] { return ReflectCopies::IsChanged(copy, container); }));
+    ASSERT_TRUE(waitFor([this] { return WriteBackCopies::IsChanged(copy, container); }));
     WriteTestFile(stopFile(), "stop");
     ASSERT_TRUE(waitFor([this] { return !QFileInfo::exists(copy); })) << shownMessages();
     EXPECT_TRUE(plainOf(container).endsWith("edited\n"));
 }
 
-TEST_F(OpenAndReflectTest, CopyHeldOpenIsNotWrittenBack)
+TEST_F(OpenAndWriteBackTest, CopyHeldOpenIsNotWrittenBack)
 {
-    store.settings().watchOpenedPrograms = 0; // nothing watched: the user reflects by hand
+    store.settings().watchOpenedPrograms = 0; // nothing watched: the user writes back by hand
     openWith("hold");
     EXPECT_EQ(monitor.watchedCount(), 0);
     ASSERT_TRUE(waitFor([this] { return Platform::instance().IsOpenByOtherProcess(copy); }));
-    EXPECT_EQ(reflect.ReflectSelected({copy}), -1);
+    EXPECT_EQ(writeBack.WriteBackSelected({copy}), -1);
     EXPECT_EQ(messages.texts(), QStringList{MsgA(102) + QStringLiteral("’ memo.txt")});
     EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
 // Most editors read the file and close it: while the program watched for a copy still runs, it
 // may save again, so the copy is in use though no descriptor holds it.
-TEST_F(OpenAndReflectTest, CopyWhoseProgramStillRunsIsNeitherWrittenBackNorErased)
+TEST_F(OpenAndWriteBackTest, CopyWhoseProgramStillRunsIsNeitherWrittenBackNorErased)
 {
     const QByteArray before = plainOf(container);
     openWith("append");
-    ASSERT_TRUE(waitFor([this] { return ReflectCopies::IsChanged(copy, container); }));
+    ASSERT_TRUE(waitFor([this] { return WriteBackCopies::IsChanged(copy, container); }));
     ASSERT_FALSE(Platform::instance().IsOpenByOtherProcess(copy));
     const QString named = QStringLiteral("’ memo.txt（kbx_fake_editor）");
 
-    EXPECT_EQ(reflect.ReflectSelected({copy}), -1);
+    EXPECT_EQ(writeBack.WriteBackSelected({copy}), -1);
     messages.script({MsgButton::Yes});
-    EXPECT_EQ(reflect.EraseSelected({copy}), -1);
-    EXPECT_EQ(reflect.ReflectAll(root, true), -1);
+    EXPECT_EQ(writeBack.EraseSelected({copy}), -1);
+    EXPECT_EQ(writeBack.WriteBackAll(root, true), -1);
     EXPECT_EQ(messages.texts(),
               (QStringList{MsgA(102) + named, MsgA(139), MsgA(102) + named, MsgA(12) + named}));
     EXPECT_TRUE(QFileInfo::exists(copy));
@@ -237,7 +237,7 @@ TEST_F(OpenAndReflectTest, CopyWhoseProgramStillRunsIsNeitherWrittenBackNorErase
     EXPECT_EQ(plainOf(container), before + "edited\n");
 }
 
-TEST_F(OpenAndReflectTest, SecondOpenAsksBeforeUsingTheCopyAndTheTwoHundredAndFirstIsNotWatched)
+TEST_F(OpenAndWriteBackTest, SecondOpenAsksBeforeUsingTheCopyAndTheTwoHundredAndFirstIsNotWatched)
 {
     openWith("unchanged");
     // Opening again asks and, on "no", changes nothing.
@@ -265,7 +265,7 @@ TEST_F(OpenAndReflectTest, SecondOpenAsksBeforeUsingTheCopyAndTheTwoHundredAndFi
 
 // The whole program killed while it writes a changed copy back: the container is the old or
 // the new one, whole, and the copy is still there for the next start to report.
-TEST_F(OpenAndReflectTest, KillDuringAWriteBackLeavesOneWholeContainerAndTheCopy)
+TEST_F(OpenAndWriteBackTest, KillDuringAWriteBackLeavesOneWholeContainerAndTheCopy)
 {
     const QByteArray before = plainOf(container);
     QByteArray edited(48 << 20, 'x');
@@ -279,8 +279,8 @@ TEST_F(OpenAndReflectTest, KillDuringAWriteBackLeavesOneWholeContainerAndTheCopy
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ReflectCopies writer(store);
-            ::_exit(writer.ReflectFile(copy, container, root, ReflectCopies::Existing, false, false) == 0
+            WriteBackCopies writer(store);
+            ::_exit(writer.WriteBackFile(copy, container, root, WriteBackCopies::Existing, false, false) == 0
                         ? 0
                         : 1);
         }
@@ -304,7 +304,7 @@ TEST_F(OpenAndReflectTest, KillDuringAWriteBackLeavesOneWholeContainerAndTheCopy
 // Open, edit and write back, again and again, in a process killed at random moments: after each
 // kill the last edit is in the container or in a copy the window lists (and a later write-back
 // takes it), the container is always whole, and no plain byte lies outside the working folder.
-TEST_F(OpenAndReflectTest, KilledAtAnyMomentOfOpenEditAndWriteBackNothingIsLost)
+TEST_F(OpenAndWriteBackTest, KilledAtAnyMomentOfOpenEditAndWriteBackNothingIsLost)
 {
     const QByteArray marker = "kill-loop-plain-line";
     QByteArray body;
@@ -313,7 +313,7 @@ TEST_F(OpenAndReflectTest, KilledAtAnyMomentOfOpenEditAndWriteBackNothingIsLost)
     }
     WriteTestFile(copy, body);
     SetModifiedTime(copy, QDateTime::currentDateTime().addSecs(5));
-    ASSERT_EQ(reflect.ReflectFile(copy, container, root, ReflectCopies::Existing, false, false), 0)
+    ASSERT_EQ(writeBack.WriteBackFile(copy, container, root, WriteBackCopies::Existing, false, false), 0)
         << shownMessages();
 
     auto editsIn = [](const QByteArray& plain) { return int(plain.count("\nedit ")); };
@@ -341,9 +341,9 @@ TEST_F(OpenAndReflectTest, KilledAtAnyMomentOfOpenEditAndWriteBackNothingIsLost)
         if (child == 0) {
             // A copy left by the previous kill is written back first, as the user does from the
             // decrypted-files pane; then the cycle runs until the kill.
-            ReflectCopies writer(store);
+            WriteBackCopies writer(store);
             if (QFileInfo::exists(copy) &&
-                writer.ReflectFile(copy, container, root, ReflectCopies::Existing, false, false) != 0) {
+                writer.WriteBackFile(copy, container, root, WriteBackCopies::Existing, false, false) != 0) {
                 ::_exit(1);
             }
             for (int cycle = 0;; ++cycle) {
@@ -357,7 +357,8 @@ TEST_F(OpenAndReflectTest, KilledAtAnyMomentOfOpenEditAndWriteBackNothingIsLost)
                 file.write("\nedit " + QByteArray::number(kill * 1000 + cycle));
                 file.close();
                 SetModifiedTime(copy, QDateTime::currentDateTime().addSecs(5 + cycle));
-                if (writer.ReflectFile(copy, container, root, ReflectCopies::Existing, false, false) != 0) {
+                if (writer.WriteBackFile(copy, container, root, WriteBackCopies::Existing, false, false) !=
+                    0) {
                     ::_exit(4);
                 }
             }

@@ -2,6 +2,7 @@
 // engine lock, checking and verifying the result, and putting it in place only when it is good.
 
 #include "engine/ContainerCrypt.h"
+
 #include "engine/ContainerFormat.h"
 #include "engine/EngineLock.h"
 #include "engine/EngineMessages.h"

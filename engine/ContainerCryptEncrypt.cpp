@@ -15,10 +15,10 @@
 #include "engine/PosixFile.h"
 #include "engine/SealedBody.h"
 #include "engine/StrongFormat.h"
+#include "util/BusyState.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/LanguageText.h"
-#include "util/MainWindowServices.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -350,7 +350,7 @@ int EncryptStreamRun::blockDone(qint64 consumed)
 {
     PumpMessages();
     m_crypt.reportProgress(consumed, m_plainSize);
-    return MainWindowServices::instance().CancelRequested() ? Result::Cancelled : Result::Ok;
+    return BusyState::instance().CancelRequested() ? Result::Cancelled : Result::Ok;
 }
 
 int EncryptStreamRun::compressSerially(qint64 plainSize)
@@ -364,7 +364,7 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
         deflateEnd(&z);
         return rc;
     };
-    MainWindowServices& services = MainWindowServices::instance();
+    BusyState& services = BusyState::instance();
     qint64 bytesRead = 0;
     int flush = Z_NO_FLUSH;
     z.next_out = m_output.get();

@@ -11,7 +11,7 @@ class StoreContext;
 // encrypted over the container (written beside it and renamed, so the old or the new container
 // survives any failure), an unchanged copy is erased. A copy is deleted only after it was written
 // back or the user chose to drop its changes; one that could not be written back stays.
-class ReflectCopies
+class WriteBackCopies
 {
 public:
     enum Mode
@@ -20,20 +20,20 @@ public:
         Existing = 1,     // the container of the copy
     };
 
-    explicit ReflectCopies(StoreContext& store) : m_store(store) {}
+    explicit WriteBackCopies(StoreContext& store) : m_store(store) {}
 
     // The program on a copy has ended: write it back (asking first, Msg::WriteBackChangedQuestion or
     // Msg::NetworkFolderWriteBackQuestion) or erase it.
     int OnWatchedProgramEnded(const QString& copy);
     // One copy; see the class comment. 0 or -1.
-    int ReflectFile(const QString& copy, const QString& container, const QString& root, Mode mode,
-                    bool announce, bool ask);
+    int WriteBackFile(const QString& copy, const QString& container, const QString& root, Mode mode,
+                      bool announce, bool ask);
     // Every copy of a registered folder (refused with Msg::WriteBackFileInUse while one is in use: open in a
     // program, or the program watched for it still runs, which is named; Msg::WriteBackSomeFailed when some
     // could not be written back). 0 or -1.
-    int ReflectAll(const QString& root, bool silent);
+    int WriteBackAll(const QString& root, bool silent);
     // These copies (refused with Msg::WriteBackSelectedInUse while one is in use, as above). 0 or -1.
-    int ReflectSelected(const QStringList& copies);
+    int WriteBackSelected(const QStringList& copies);
     // Deletes copies without writing them back (Msg::DiscardSelectedQuestion asked first, then refused with
     // Msg::WriteBackSelectedInUse while one is in use); their containers become read-only again. Copies are
     // wiped, never only unlinked.
@@ -45,7 +45,7 @@ public:
 private:
     int erase(const QString& copy, Msg failureMessage);
     int heldOpen(const QStringList& copies, Msg message);
-    int reflectTree(const QString& area, const QString& folder, const QString& root);
+    int writeBackTree(const QString& area, const QString& folder, const QString& root);
 
     StoreContext& m_store;
 };

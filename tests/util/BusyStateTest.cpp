@@ -1,12 +1,12 @@
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
 #include <gtest/gtest.h>
 
-TEST(MainWindowServicesTest, NestedBusyLevelsEndAtTheOutermost)
+TEST(BusyStateTest, NestedBusyLevelsEndAtTheOutermost)
 {
-    MainWindowServices services;
+    BusyState services;
     QList<bool> changes;
-    QObject::connect(&services, &MainWindowServices::busyChanged, [&](bool busy) { changes.append(busy); });
+    QObject::connect(&services, &BusyState::busyChanged, [&](bool busy) { changes.append(busy); });
 
     services.BeginBusy();
     services.SetBusyText(QStringLiteral("/home/u/secret/report.txt"), true);
@@ -22,9 +22,9 @@ TEST(MainWindowServicesTest, NestedBusyLevelsEndAtTheOutermost)
     EXPECT_EQ(changes, (QList<bool>{true, false}));
 }
 
-TEST(MainWindowServicesTest, StopIsHonouredOnlyWhileAbortable)
+TEST(BusyStateTest, StopIsHonouredOnlyWhileAbortable)
 {
-    MainWindowServices services;
+    BusyState services;
     services.RequestCancel();
     EXPECT_FALSE(services.CancelRequested());
     {

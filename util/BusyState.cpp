@@ -1,12 +1,12 @@
-#include "util/MainWindowServices.h"
+#include "util/BusyState.h"
 
-MainWindowServices& MainWindowServices::instance()
+BusyState& BusyState::instance()
 {
-    static MainWindowServices services;
+    static BusyState services;
     return services;
 }
 
-void MainWindowServices::BeginBusy()
+void BusyState::BeginBusy()
 {
     if (m_busyLevel++ == 0) {
         m_busy.store(true);
@@ -14,7 +14,7 @@ void MainWindowServices::BeginBusy()
     }
 }
 
-void MainWindowServices::EndBusy()
+void BusyState::EndBusy()
 {
     if (m_busyLevel == 0) {
         return; // an unmatched end leaves the idle state as it is
@@ -26,18 +26,18 @@ void MainWindowServices::EndBusy()
     }
 }
 
-void MainWindowServices::SetBusyText(const QString& text, bool fileNameOnly)
+void BusyState::SetBusyText(const QString& text, bool fileNameOnly)
 {
     m_busyText = fileNameOnly ? text.section(QLatin1Char('/'), -1) : text;
     emit busyTextChanged(m_busyText);
 }
 
-void MainWindowServices::ClearBusyText()
+void BusyState::ClearBusyText()
 {
     SetBusyText(QString());
 }
 
-void MainWindowServices::SetAbortable(bool on)
+void BusyState::SetAbortable(bool on)
 {
     m_abortable = on;
     if (on) {
@@ -46,14 +46,14 @@ void MainWindowServices::SetAbortable(bool on)
     emit abortableChanged(on);
 }
 
-void MainWindowServices::RequestCancel()
+void BusyState::RequestCancel()
 {
     if (m_abortable) {
         m_cancelRequested = true;
     }
 }
 
-void MainWindowServices::reset()
+void BusyState::reset()
 {
     m_busyLevel = 0;
     m_busy.store(false);
@@ -64,8 +64,7 @@ void MainWindowServices::reset()
     m_timerHandlers.store(0);
 }
 
-BusyScope::BusyScope(bool abortable, MainWindowServices& services)
-    : m_services(services), m_abortable(abortable)
+BusyScope::BusyScope(bool abortable, BusyState& services) : m_services(services), m_abortable(abortable)
 {
     if (m_abortable) {
         m_services.SetAbortable(true);

@@ -1,4 +1,4 @@
-#include "app/ShellFileTypes.h"
+#include "platform/ShellFileTypes.h"
 
 #include "support/TestFiles.h"
 
