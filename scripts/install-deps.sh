@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n qt6-l10n-tools
     libssl-dev zlib1g-dev libglib2.0-dev libsodium-dev
-    libgtest-dev libbenchmark-dev pigz
+    libgtest-dev libbenchmark-dev pigz clang-tidy
     shared-mime-info fonts-ipafont-gothic
     desktop-file-utils appstream libglib2.0-bin dpkg-dev file
     qt6-wayland weston xvfb
