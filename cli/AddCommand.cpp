@@ -9,6 +9,7 @@
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FolderEntries.h"
+#include "cli/FolderIndex.h"
 #include "cli/FolderOptions.h"
 #include "cli/FolderWriteLock.h"
 #include "cli/SharedTexts.h"
@@ -73,13 +74,22 @@ int checkSources(const QString& folder, const QStringList& sources, bool recursi
 class Addition
 {
 public:
-    Addition(CliSession& session, const QString& slot, bool force, bool move)
-        : m_session(session), m_slot(slot), m_force(force), m_move(move)
+    Addition(CliSession& session, const AddKey& key, bool force, bool move)
+        : m_session(session), m_key(key), m_slot(key.slot()), m_force(force), m_move(move)
     {
     }
 
     // Entries of added folders that were left where they are (links, pipes, devices).
     int skipped() const { return m_skipped; }
+
+    // Brings the index of every folder that received many files up to date, so that the next
+    // command finds it current; a few new files are left for the next command to read.
+    void updateIndexes()
+    {
+        for (auto it = m_names.begin(); it != m_names.end(); ++it) {
+            updateIndex(it.key(), it.value());
+        }
+    }
 
     // Stops at the first failure: what was added stays, the rest is untouched.
     int source(const QString& source, const QString& folder)
@@ -88,24 +98,33 @@ public:
     }
 
 private:
-    QList<ClassifiedEntry>& entriesOf(const QString& folder, int* result)
+    void updateIndex(const QString& folder, FolderNames& names)
     {
-        *result = 0;
-        auto found = m_entries.find(folder);
-        if (found == m_entries.end()) {
-            found = m_entries.insert(folder, {});
+        if (names.addedCount() >= FolderNames::RewriteAfterChanges) {
+            names.load(m_session.crypt(), folder, m_key.indexFileOf(folder), m_key.indexSlot(), m_slot);
+        }
+    }
+
+    FolderNames* namesOf(const QString& folder)
+    {
+        auto found = m_names.find(folder);
+        if (found == m_names.end()) {
             // What a killed add left in the folder goes first; a write still running keeps its own.
             ContainerCrypt::RemovePartialFiles(folder);
-            *result = ListFolderEntries(m_session.crypt(), folder, m_slot, &found.value());
+            FolderNames names;
+            if (names.load(m_session.crypt(), folder, m_key.indexFileOf(folder), m_key.indexSlot(), m_slot) !=
+                0) {
+                return nullptr;
+            }
+            found = m_names.insert(folder, std::move(names));
         }
-        return found.value();
+        return &found.value();
     }
 
     int addFile(const QString& source, const QString& folder)
     {
-        int listed = 0;
-        QList<ClassifiedEntry>& entries = entriesOf(folder, &listed);
-        if (listed != 0) {
+        FolderNames* names = namesOf(folder);
+        if (!names) {
             return Result::Failed;
         }
         ContainerInfo info;
@@ -129,22 +148,15 @@ private:
                             .arg(source, name, folder));
             return Result::Failed;
         }
-        qsizetype replaced = -1;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const ClassifiedEntry& entry = entries.at(i);
-            if (entry.kind == ClassifiedEntry::Encrypted && NameOnDisk(entry.name) == name) {
-                replaced = i;
-                break;
-            }
-            if (entry.kind != ClassifiedEntry::Encrypted && entry.storedName == name) {
-                ReportError(Tr("%1: a file of that name that is not encrypted is in %2",
-                               "%1: 暗号化されていない同じ名前のファイルが %2 にあります")
-                                .arg(source, folder));
-                return Result::Failed;
-            }
+        const QString replaced = names->containerShowing(name);
+        if (replaced.isEmpty() && names->unencryptedStoredAs(folder, name)) {
+            ReportError(Tr("%1: a file of that name that is not encrypted is in %2",
+                           "%1: 暗号化されていない同じ名前のファイルが %2 にあります")
+                            .arg(source, folder));
+            return Result::Failed;
         }
         QString target;
-        if (replaced >= 0) {
+        if (!replaced.isEmpty()) {
             if (!m_force) {
                 ReportError(
                     Tr("%1: %2 already holds a file of that name; give --force to replace it",
@@ -152,7 +164,7 @@ private:
                         .arg(source, folder));
                 return Result::Failed;
             }
-            target = entries.at(replaced).path;
+            target = replaced;
         } else {
             QString fresh;
             if (ContainerName(folder, &fresh) != 0) {
@@ -168,12 +180,7 @@ private:
         }
         // Containers are kept read-only, as the window keeps them.
         SetAttributeBits(target, FileAttribute::ReadOnly, false);
-        ClassifiedEntry entry = ClassifyFile(m_session.crypt(), target, m_slot);
-        if (replaced >= 0) {
-            entries[replaced] = entry;
-        } else {
-            entries.append(entry);
-        }
+        names->added(name, target);
         m_added.insert(key);
         PrintLine(target);
         if (m_move && !QFile::remove(source)) {
@@ -211,7 +218,12 @@ private:
         if (lock.Take(target) != 0) {
             return Result::Failed;
         }
-        const auto forget = qScopeGuard([&] { m_entries.remove(target); });
+        const auto forget = qScopeGuard([&] {
+            if (const auto names = m_names.find(target); names != m_names.end()) {
+                updateIndex(target, names.value());
+                m_names.erase(names);
+            }
+        });
         // Links are never followed out of the tree; pipes, sockets and devices stay where they are.
         // Each is named, and the command ends with a failure once the rest is added.
         const QFileInfoList entries =
@@ -244,10 +256,11 @@ private:
     }
 
     CliSession& m_session;
+    const AddKey& m_key;
     QString m_slot;
     bool m_force;
     bool m_move;
-    QHash<QString, QList<ClassifiedEntry>> m_entries;
+    QHash<QString, FolderNames> m_names;
     QSet<QString> m_added;
     int m_skipped = 0;
 };
@@ -272,7 +285,8 @@ int runAdd(const ParsedCommand& command, CliSession& session)
     if (key.Take(folder) != 0) {
         return ExitFailure;
     }
-    Addition addition(session, key.slot(), command.hasFlag(ForceOption), command.hasFlag(MoveOption));
+    Addition addition(session, key, command.hasFlag(ForceOption), command.hasFlag(MoveOption));
+    const auto indexes = qScopeGuard([&] { addition.updateIndexes(); });
     for (const QString& source : sources) {
         if (addition.source(source, folder) != 0) {
             return ExitFailure;
@@ -305,7 +319,12 @@ CliCommand AddCommand()
                 "not running: kbx then holds the window's lock, so the window cannot start\n"
                 "meanwhile, checks the password against the registered folder, stores the\n"
                 "folder's hint and refuses a folder registered read-only. The window brings the\n"
-                "folder's metadata up to date from the files when it next shows the folder.",
+                "folder's metadata up to date from the files when it next shows the folder.\n"
+                "Whether a name is taken is answered from an index of the folder's names, so that\n"
+                "a large folder is not read file by file: in a registered folder the window's own\n"
+                "metadata, elsewhere a private file of kbx in $XDG_CACHE_HOME/kurabox/folder-index,\n"
+                "enciphered under the folder's password. A file written since the index is read\n"
+                "from its header.",
                 "各 FILE を、ウィンドウと同じく生成した名前で暗号フォルダー FOLDER に暗号化します。\n"
                 "-r ではフォルダーを中身ごと FOLDER のフォルダーとして加えます。書いた暗号ファイルの\n"
                 "パスを表示します。パスワードは FOLDER に既にあるファイルを開けるものでなければなり\n"
@@ -322,7 +341,12 @@ CliCommand AddCommand()
                 "書き込みます。その間 kbx がウィンドウのロックを持つので、ウィンドウは起動できません。\n"
                 "パスワードは登録されたフォルダーで確かめ、フォルダーのヒントを記録し、読み取り専用で\n"
                 "登録されたフォルダーは断ります。フォルダーのメタデータは、ウィンドウが次にその\n"
-                "フォルダーを表示するときにファイルから更新します。")
+                "フォルダーを表示するときにファイルから更新します。\n"
+                "名前が使われているかどうかはフォルダーの名前の索引で確かめるので、大きなフォルダーでも\n"
+                "ファイルを一つずつ読みません。索引は、登録されたフォルダーではウィンドウのメタデータ、\n"
+                "それ以外では $XDG_CACHE_HOME/kurabox/folder-index にある kbx 専用のファイルで、\n"
+                "フォルダーのパスワードで暗号化されています。索引より後に書かれたファイルはヘッダーから\n"
+                "読みます。")
                  .arg(FolderWriteLock::MaxWaitSeconds),
              {RecursiveOptionSyntax(),
               {MoveOption, QString(),

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandKeys.h"
 #include "cli/FolderEntries.h"
+#include "cli/FolderIndex.h"
 #include "cli/PasswordInput.h"
 #include "cli/SharedTexts.h"
 #include "engine/CryptEngine.h"
@@ -12,6 +13,9 @@
 #include "store/datafiles/DataFolder.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/datafiles/RegisteredRootOnDisk.h"
+#include "store/datafiles/WorkingFolderChoiceFile.h"
+#include "store/metadata/MetadataListing.h"
+#include "store/metadata/MetadataLocation.h"
 #include "store/working/WorkingFolderLocation.h"
 #include "util/PasswordRules.h"
 #include "util/ResultCodes.h"
@@ -22,23 +26,28 @@
 namespace {
 
 // The first encrypted file at any depth of the folder, whatever its key, with what its header
-// shows without a password; empty when none.
+// shows without a password; empty when none. Headers are read in listing order only until one
+// is found: a folder of many files costs one listing, not a reading of every header.
 QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerInfo* info)
 {
     QString found;
     VisitFolders(folder, true, [&](const QString& dir) {
-        QList<ClassifiedEntry> entries;
-        if (ListFolderEntries(crypt, dir, CryptEngine::IntrinsicSlotName, &entries) != 0) {
+        QList<MetadataListing::Entry> listing;
+        if (MetadataListing::ListEntries(dir, &listing) != 0) {
             return 0;
         }
-        for (const ClassifiedEntry& entry : entries) {
+        for (const MetadataListing::Entry& entry : std::as_const(listing)) {
+            if (entry.isFolder || !entry.nameIsText) {
+                continue;
+            }
             // Under the program's own key every encrypted file is one of another password.
+            const QString path = dir + QLatin1Char('/') + entry.name;
             int status = NotAContainer;
             QString text;
-            if (entry.kind == ClassifiedEntry::OtherPassword &&
-                crypt.GetContainerStatus(entry.path, CryptEngine::IntrinsicSlotName, info, false, &status,
-                                         &text) == 0) {
-                found = entry.path;
+            if (crypt.GetContainerStatus(path, CryptEngine::IntrinsicSlotName, info, false, &status, &text) ==
+                    0 &&
+                status == OtherKey && !info->damaged) {
+                found = path;
                 return -1;
             }
         }
@@ -52,7 +61,10 @@ QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerIn
 int AddKey::Take(const QString& folder)
 {
     CryptEngine& engine = m_session.crypt().engine();
-    RegisteredFolderTable table(engine, DataFolderPath(), [] { return DefaultWorkingFolder(); });
+    m_table =
+        std::make_unique<RegisteredFolderTable>(engine, DataFolderPath(), [this] { return m_workingFolder; });
+    RegisteredFolderTable& table = *m_table;
+    m_workingFolder = DefaultWorkingFolder();
     // Reading the table must not make a data folder for a user who never ran the window.
     QString root;
     if (QFileInfo::exists(table.FilePath())) {
@@ -109,6 +121,17 @@ int AddKey::Take(const QString& folder)
             return Result::Failed;
         }
     }
+    // The folder's metadata is enciphered under the key slot named by its root, as the window
+    // keeps it, and lies in the working folder the user chose.
+    QByteArray bytes = CryptEngine::PasswordToBytes(password);
+    if (engine.SetKeySlot(bytes, root, hint) == 0) {
+        m_root = root;
+        WorkingFolderChoiceFile choice(engine, DataFolderPath(), DefaultWorkingFolder());
+        if (choice.load() == 0 && !choice.folder.isEmpty()) {
+            m_workingFolder = choice.folder;
+        }
+    }
+    SecureWipe(bytes);
     m_slot = m_session.TakePassword(password, ShownHint(hint));
     if (m_slot.isEmpty()) {
         return Result::Failed;
@@ -121,6 +144,22 @@ int AddKey::Take(const QString& folder)
         CryptEngine::instance().SetStrongWriting(m_slot, strong);
     }
     return 0;
+}
+
+QString AddKey::indexFileOf(const QString& folder) const
+{
+    if (!m_root.isEmpty()) {
+        // The window's working folder is made by the window; its metadata folders are made here
+        // as the window makes them.
+        const MetadataLocation location(*m_table, [this] { return m_workingFolder; });
+        if (!location.MetadataArea(m_root).isEmpty() && QFileInfo(m_workingFolder).isDir()) {
+            const QString file = location.MetadataFileOf(folder);
+            if (!MetadataLocation::IsNoLocation(file)) {
+                return file;
+            }
+        }
+    }
+    return OwnIndexFileOf(folder);
 }
 
 int AddKey::takeUnregistered(const QString& folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SingleInstance.h"
+#include "store/datafiles/RegisteredFolderTable.h"
 
 #include <QString>
 
@@ -30,12 +31,22 @@ public:
     void setMakeStrong(bool makeStrong) { m_makeStrong = makeStrong; }
     QString slot() const { return m_slot; }
 
+    // The index of a folder that files are added to (a folder metadata file, MetadataSync.h):
+    // in a registered folder the window's own metadata of that folder, so that the window and
+    // the tool read what the other wrote last; elsewhere the tool's index of the folder in the
+    // user's cache folder. Both are enciphered under indexSlot(). Empty when there is none.
+    QString indexFileOf(const QString& folder) const;
+    QString indexSlot() const { return m_root.isEmpty() ? m_slot : m_root; }
+
 private:
     int takeRegistered(const QString& folder, const QString& root);
     int takeUnregistered(const QString& folder);
 
     CliSession& m_session;
     std::unique_ptr<SingleInstance> m_windowLock;
+    std::unique_ptr<RegisteredFolderTable> m_table;
+    QString m_root;          // the registered folder written into, if any
+    QString m_workingFolder; // the window's working folder, for a registered folder
     QString m_slot;
     bool m_makeStrong = false;
 };

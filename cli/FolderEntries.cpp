@@ -117,7 +117,7 @@ int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QStrin
             entry.nameIsText = false;
             entries->append(entry);
         } else {
-            entries->append(ClassifyFile(crypt, path, slot));
+            entries->append(ClassifyListedFile(crypt, path, slot, item.size, item.modifiedSeconds));
         }
     }
     // Partial files are listed (their write may have been killed); what is no file is not.

@@ -182,6 +182,10 @@ private:
     // with (into `out` when given); false without a word otherwise.
     bool strongKey(const StrongFormat::Header& header, const QString& slot, StrongKey::Key* out);
     static void describeTimes(ContainerInfo* info);
+    // The fixed texts every header is checked against, decoded from the catalogue once: a folder
+    // of many files is classified header by header.
+    const QString& signatureText();
+    const QString& passwordCheckText();
     // What a rewrite of a strong header changes; what is not given stays as it was.
     struct StrongHeaderChange
     {
@@ -226,4 +230,6 @@ private:
     // Given every piece of a container's zlib stream as a decryption reads it, before it is
     // inflated; a non-zero return stops the decryption with that code.
     std::function<int(const unsigned char*, qint64)> m_streamTap;
+    QString m_signatureText;
+    QString m_passwordCheckText;
 };

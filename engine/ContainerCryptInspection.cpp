@@ -30,7 +30,8 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     *info = ContainerInfo{};
     info->header = ContainerFormat::UnreadableHeaderImage();
     PosixFile file;
-    for (int attempt = 1; !file.openForReading(container); ++attempt) {
+    // Only the header is read: no read-ahead is asked for, and a new descriptor is at the start.
+    for (int attempt = 1; !file.openForReading(container, false); ++attempt) {
         if (attempt == OpenAttempts) {
             if (reportOpenFailure) {
                 ShowEngineError(MsgA(Msg::ContainerNotOpened) + ErrnoDetail(file.error(), container));
@@ -38,10 +39,6 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
             return Result::Failed;
         }
         WaitPumping(OpenRetryMs);
-    }
-    if (!file.seek(0)) {
-        ShowEngineError(MsgA(Msg::InspectSeekStartFailed) + ErrnoDetail(file.error(), container));
-        return 0;
     }
     QByteArray image(ContainerFormat::HeaderSize, '\0');
     const qint64 read = file.readFull(image.data(), image.size());
@@ -55,7 +52,7 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     info->header = image;
     ContainerFormat::Header header;
     ContainerFormat::ParseHeaderImage(image, &header);
-    if (!ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
+    if (!ContainerFormat::HasSignature(header, signatureText())) {
         return 0;
     }
     info->formatVersion = header.version.toInt();
@@ -110,18 +107,34 @@ int ContainerCrypt::ReadContainerInfo(const QString& container, ContainerInfo* i
     return 0;
 }
 
+const QString& ContainerCrypt::signatureText()
+{
+    if (m_signatureText.isEmpty()) {
+        m_signatureText = MsgB(FixedText::ContainerSignature);
+    }
+    return m_signatureText;
+}
+
+const QString& ContainerCrypt::passwordCheckText()
+{
+    if (m_passwordCheckText.isEmpty()) {
+        m_passwordCheckText = MsgB(FixedText::PasswordCheckText);
+    }
+    return m_passwordCheckText;
+}
+
 void ContainerCrypt::describeTimes(ContainerInfo* info)
 {
-    // A time no clock can show is given as the raw value it is stored as.
+    // A time no clock can show is given as the raw value it is stored as. Both are converted
+    // without QDateTime's local time, which reads the time zone file again on every call.
     const auto invalid = [](qint64 value) { return QStringLiteral("invalid (%1)").arg(value); };
-    info->encryptedAt = ContainerFormat::EncryptionTimeFromValue(info->encryptionTimeValue).isValid()
+    info->encryptedAt = ContainerFormat::IsValidEncryptionTimeValue(info->encryptionTimeValue)
                             ? CompactTimeText(QString::number(info->encryptionTimeValue))
                             : invalid(info->encryptionTimeValue);
-    info->modifiedAt = ContainerFormat::IsValidModificationTime(info->modificationTime)
-                           ? CompactTimeText(QDateTime::fromSecsSinceEpoch(info->modificationTime)
-                                                 .toLocalTime()
-                                                 .toString(QStringLiteral("yyyyMMddHHmmss")))
-                           : invalid(info->modificationTime);
+    const QString modified = ContainerFormat::IsValidModificationTime(info->modificationTime)
+                                 ? LocalClockText(info->modificationTime, "%Y%m%d%H%M%S")
+                                 : QString();
+    info->modifiedAt = modified.isEmpty() ? invalid(info->modificationTime) : CompactTimeText(modified);
 }
 
 int ContainerCrypt::CheckPasswordProbe(const QByteArray& passwordCheckField, const QString& slot,
@@ -134,7 +147,7 @@ int ContainerCrypt::CheckPasswordProbe(const QByteArray& passwordCheckField, con
         ShowEngineError(MsgA(Msg::InspectPasswordCheckNotDecrypted));
         return Result::Failed;
     }
-    if (probe == ContainerFormat::PasswordCheckPlain(MsgB(FixedText::PasswordCheckText))) {
+    if (probe == ContainerFormat::PasswordCheckPlain(passwordCheckText())) {
         *match = true;
         return 0;
     }
@@ -157,7 +170,7 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
     }
     ContainerFormat::Header header;
     ContainerFormat::ParseHeaderImage(info->header, &header);
-    if (!ContainerFormat::HasSignature(header, MsgB(FixedText::ContainerSignature))) {
+    if (!ContainerFormat::HasSignature(header, signatureText())) {
         *status = NotAContainer;
         *text = MsgA(Msg::NotAnEncryptedFile) + QStringLiteral("\n\n") + container;
         return 0;
@@ -167,10 +180,11 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
         *text = MsgA(Msg::NewerFormatFile) + QStringLiteral("\n\n") + container;
         return 0;
     }
-    bool match = false;
-    if (header.version == StrongFormat::Version) {
+    // The header was read under this key just now: a match there needs no second look.
+    bool match = info->keyMatched;
+    if (!match && header.version == StrongFormat::Version) {
         match = strongKeyMatches(info->header, slot);
-    } else {
+    } else if (!match) {
         CheckPasswordProbe(header.passwordCheck, slot, false, &match);
     }
     if (match) {

@@ -147,15 +147,34 @@ qint64 EncryptionTimeValue(const QDateTime& localTime)
            t.second();
 }
 
+namespace {
+
+// The fields of a stored encryption time, whose digits read YYYYMMDDhhmmss.
+struct TimeDigits
+{
+    explicit TimeDigits(qint64 value)
+        : year(value / 10000000000LL),
+          date(int(year), int(value / 100000000 % 100), int(value / 1000000 % 100)),
+          clock(int(value / 10000 % 100), int(value / 100 % 100), int(value % 100))
+    {
+    }
+    qint64 year;
+    QDate date;
+    QTime clock;
+};
+
+} // namespace
+
 QDateTime EncryptionTimeFromValue(qint64 value)
 {
-    const int second = int(value % 100);
-    const int minute = int(value / 100 % 100);
-    const int hour = int(value / 10000 % 100);
-    const int day = int(value / 1000000 % 100);
-    const int month = int(value / 100000000 % 100);
-    const int year = int(value / 10000000000LL);
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
+    const TimeDigits digits(value);
+    return QDateTime(digits.date, digits.clock, Qt::LocalTime);
+}
+
+bool IsValidEncryptionTimeValue(qint64 value)
+{
+    const TimeDigits digits(value);
+    return value >= 0 && digits.year <= 9999 && digits.date.isValid() && digits.clock.isValid();
 }
 
 bool IsValidModificationTime(qint64 seconds)

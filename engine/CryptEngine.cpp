@@ -282,6 +282,18 @@ EVP_CIPHER_CTX* CryptEngine::context(Direction direction) const
     return direction == Direction::Encipher ? m_encipher : m_decipher;
 }
 
+namespace {
+
+// The cipher fetched once from the default provider: a cipher named by EVP_aes_256_cbc() is
+// fetched again on every initialisation, which a folder of many headers pays per header.
+const EVP_CIPHER* aes256Cbc()
+{
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    return fetched ? fetched : EVP_aes_256_cbc();
+}
+
+} // namespace
+
 int CryptEngine::SelectKey(Direction direction, const QString& name, AesIv* iv, QString* hint)
 {
     const int index = findSlot(name);
@@ -292,7 +304,7 @@ int CryptEngine::SelectKey(Direction direction, const QString& name, AesIv* iv, 
     const KeySlot& s = m_slots[static_cast<std::size_t>(index)];
     EVP_CIPHER_CTX* ctx = context(direction);
     const int enc = direction == Direction::Encipher ? 1 : 0;
-    if (!ctx || EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, s.key.data(), s.iv.data(), enc) != 1 ||
+    if (!ctx || EVP_CipherInit_ex(ctx, aes256Cbc(), nullptr, s.key.data(), s.iv.data(), enc) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
         showError(Msg::KeyNotPrepared);
         return Result::Failed;

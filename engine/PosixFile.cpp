@@ -16,7 +16,7 @@ int PosixFile::fail()
     return Result::Failed;
 }
 
-bool PosixFile::openForReading(const QString& path)
+bool PosixFile::openForReading(const QString& path, bool sequential)
 {
     close();
     // Opened without waiting, so a pipe standing where a file was expected cannot block us;
@@ -35,8 +35,11 @@ bool PosixFile::openForReading(const QString& path)
         fail();
         return false;
     }
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Of the status flags only O_NONBLOCK was given: clearing them all clears it.
+    ::fcntl(m_fd, F_SETFL, 0);
+    if (sequential) {
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
     return true;
 }
 

@@ -16,8 +16,9 @@ public:
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
-    // Shared reading: other programs may go on reading and writing the file.
-    bool openForReading(const QString& path);
+    // Shared reading: other programs may go on reading and writing the file. Sequential asks
+    // the system to read ahead; a reading of a header alone goes without.
+    bool openForReading(const QString& path, bool sequential = true);
     bool openForReadWrite(const QString& path);
     // A new file that no one else may use while it is written; it must not exist yet. It is open
     // for reading too, so that what was written can be read back.

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -138,6 +139,18 @@ int FindTimeText(const QString& pattern, FileTimeKind kind, QString* text, QDate
         return Result::Failed;
     }
     return 0;
+}
+
+QString LocalClockText(qint64 seconds, const char* format)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!::localtime_r(&time, &local)) {
+        return QString();
+    }
+    char text[64];
+    const std::size_t length = std::strftime(text, sizeof text, format, &local);
+    return QString::fromLatin1(text, qsizetype(length));
 }
 
 QString CompactTimeText(const QString& digits)

@@ -30,6 +30,12 @@ int FileTimeText(const QString& path, FileTimeKind kind, QString* text, QDateTim
 // invalid time).
 int FindTimeText(const QString& pattern, FileTimeKind kind, QString* text, QDateTime* time = nullptr);
 
+// The local time of a moment (seconds since 1970 UTC) in strftime's format, through
+// localtime_r, which reads the time zone once per process where QDateTime's local conversions
+// read it again on every call (a folder of many files shows a time per file). Empty when the C
+// library cannot convert the moment.
+QString LocalClockText(qint64 seconds, const char* format);
+
 // A stored 14-digit time "20240305070809" as "2024/03/05 07:08:09". The digits are not
 // checked; a shorter text gives shorter or empty parts.
 QString CompactTimeText(const QString& digits);

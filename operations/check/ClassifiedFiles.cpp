@@ -5,17 +5,30 @@
 #include "util/PathText.h"
 #include "util/ResultCodes.h"
 #include "util/TextLists.h"
+#include "util/TimeText.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
 QString localText(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(
-        QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    return LocalClockText(seconds, "%Y/%m/%d %H:%M:%S");
+}
+
+// The entry's size and last-write time from one status call (links followed); both 0 when the
+// status cannot be read. QFileInfo's times would convert through the local time zone per file.
+void fillSizeAndTime(const QString& path, ClassifiedEntry* entry, bool withSize)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return;
+    }
+    entry->size = withSize ? qint64(st.st_size) : 0;
+    entry->modified = qint64(st.st_mtime);
 }
 
 // A file the engine would not call an encrypted file may still be one that was damaged: it
@@ -37,13 +50,20 @@ bool looksLikeContainer(ContainerCrypt& crypt, const QString& path, const QStrin
 
 ClassifiedEntry ClassifyFile(ContainerCrypt& crypt, const QString& path, const QString& slot)
 {
+    ClassifiedEntry status;
+    fillSizeAndTime(path, &status, true);
+    return ClassifyListedFile(crypt, path, slot, status.size, status.modified);
+}
+
+ClassifiedEntry ClassifyListedFile(ContainerCrypt& crypt, const QString& path, const QString& slot,
+                                   qint64 size, qint64 modified)
+{
     ClassifiedEntry entry;
-    const QFileInfo file(path);
     entry.path = path;
-    entry.storedName = file.fileName();
+    entry.storedName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     entry.name = entry.storedName;
-    entry.size = file.size();
-    entry.modified = file.lastModified().toSecsSinceEpoch();
+    entry.size = size;
+    entry.modified = modified;
     entry.modifiedText = localText(entry.modified);
 
     ContainerInfo info;
@@ -87,14 +107,12 @@ ClassifiedEntry ClassifyFile(ContainerCrypt& crypt, const QString& path, const Q
 
 ClassifiedEntry UnclassifiedEntry(ClassifiedEntry::Kind kind, const QString& path, const QString& name)
 {
-    const QFileInfo info(path);
     ClassifiedEntry entry;
     entry.kind = kind;
     entry.path = path;
     entry.storedName = name;
     entry.name = name;
-    entry.size = kind == ClassifiedEntry::Subfolder ? 0 : info.size();
-    entry.modified = info.lastModified().toSecsSinceEpoch();
+    fillSizeAndTime(path, &entry, kind != ClassifiedEntry::Subfolder);
     entry.modifiedText = localText(entry.modified);
     return entry;
 }

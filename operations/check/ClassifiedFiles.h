@@ -49,6 +49,10 @@ struct ClassifiedEntry
 
 // One file classified under the key slot. Its size and times are filled for every kind.
 ClassifiedEntry ClassifyFile(ContainerCrypt& crypt, const QString& path, const QString& slot);
+// The same for a file of a listing just taken, whose size and last-write time (seconds since
+// 1970 UTC) the listing read: only its header is read here.
+ClassifiedEntry ClassifyListedFile(ContainerCrypt& crypt, const QString& path, const QString& slot,
+                                   qint64 size, qint64 modified);
 
 // An entry of the folder listing that is not classified by its header (a subfolder, a partial
 // file), with its size and time.

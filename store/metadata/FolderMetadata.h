@@ -94,11 +94,6 @@ private:
     };
     Resolved resolve(const QString& folder, const QString& displayName, const QString& root,
                      QString* fullPath, int* kind);
-    // The record of a new or changed entry; false when the file cannot be opened.
-    bool recordOf(const QString& folder, const QString& name, bool isFolder, const QString& writeTime,
-                  const QString& root, QString* line);
-    int syncFile(const QString& file, const QString& folder, const QString& root,
-                 const QList<MetadataListing::Entry>* listing, QStringList* records);
     int scanFolder(const QString& folder, bool recursive, const QString& root, PlainScan* scan);
 
     MetadataLocation m_location;

@@ -55,7 +55,8 @@ int ListEntries(const QString& folder, QList<Entry>* entries, QList<LeftOut>* le
             continue;
         }
         entries->append({name, CompactLocalTime(st.st_mtime), S_ISDIR(st.st_mode),
-                         QFile::encodeName(name) == QByteArrayView(raw)});
+                         QFile::encodeName(name) == QByteArrayView(raw), qint64(st.st_size),
+                         qint64(st.st_mtime)});
     }
     ::closedir(dir);
     std::sort(entries->begin(), entries->end(),

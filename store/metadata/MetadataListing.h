@@ -16,6 +16,8 @@ struct Entry
     // False for a name whose bytes are no valid text in the file system's encoding: `name`
     // shows a replacement mark and cannot be used to reach the entry.
     bool nameIsText = true;
+    qint64 size = 0;            // of a file, in bytes
+    qint64 modifiedSeconds = 0; // the last-write time, seconds since 1970 UTC
 };
 
 // The files and subfolders of a folder, hidden ones included, in ascending order of their names;

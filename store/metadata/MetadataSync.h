@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/metadata/MetadataListing.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ContainerCrypt;
+
+// Bringing one folder metadata file ("_snf.kbxn", MetadataFile.h) up to date with its folder.
+// The window keeps one per folder of a registered folder (FolderMetadata); the command-line tool
+// keeps the same kind of file as its index of a folder that is not registered. Either reads
+// what the other wrote last: a record stands only for an entry of the same stored name and
+// write time, and every other entry is read again from its header.
+
+// Brings the file up to date. An unchanged folder costs one listing and one decipher; a changed
+// one keeps the records of unchanged entries in their order, drops those of entries that are
+// gone or changed and appends records for new or changed entries (reading their container
+// headers). The file is rewritten once at least rewriteAfter records changed (1: on every
+// change); with fewer, records still receives the lines of the folder as it stands.
+// `slot` names the key the file is enciphered under. listing: the folder's entries taken by
+// the caller just before (nullptr: listed here); records: the lines as they stand afterwards
+// (subfolders' included).
+// Msg::EmptyMetadataNotDeleted (an empty file that cannot be deleted), Msg::MetadataFormatInvalid
+// (a file that does not begin with the header line), Msg::MetadataBadLinesRemoved for each
+// malformed record dropped; -1 without writing when the folder cannot be listed.
+int SyncMetadataFile(ContainerCrypt& crypt, const QString& file, const QString& folder, const QString& slot,
+                     const QList<MetadataListing::Entry>* listing, QStringList* records,
+                     int rewriteAfter = 1);
+
+// Where the records of a metadata text start: after the header line and its line break.
+qsizetype MetadataRecordsStart(const QString& text);

@@ -1,0 +1,131 @@
+// kbx add answers "is this name taken?" from the folder's index, and the index never hides a
+// change another writer made after it was written.
+
+#include "cli/KbxFolderFixture.h"
+#include "store/metadata/EntryRecord.h"
+#include "store/metadata/FolderMetadata.h"
+#include "util/FileChanges.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// More files than the tool adds before it writes a folder's index again.
+constexpr int ManyFiles = 70;
+
+} // namespace
+
+class KbxFolderIndexTest : public KbxFolderTest
+{
+protected:
+    // Adds document 0.txt … into the folder in one command; the stored paths it printed.
+    QStringList addMany(const QString& folder)
+    {
+        QStringList command{QStringLiteral("add"), folder};
+        for (int i = 0; i < ManyFiles; ++i) {
+            command.append(writeFile(QStringLiteral("many/document %1.txt").arg(i), QByteArray::number(i)));
+        }
+        const KbxResult run = kbx(command, line(Password));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // What another writer does to a container in place: the same stored name now shows another
+    // original name, written a few seconds later than the index knows it.
+    void renameInPlace(const QString& container, const QString& name)
+    {
+        const QString moved = container + QStringLiteral(".new");
+        ASSERT_TRUE(writeWithStoredName(container, moved, name));
+        const QDateTime later = QFileInfo(container).lastModified().addSecs(5);
+        QFile::setPermissions(container, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::remove(container));
+        ASSERT_TRUE(QFile::rename(moved, container));
+        ASSERT_EQ(SetModifiedTime(container, later), 0);
+    }
+
+    KbxResult addOne(const QString& folder, const QString& name, bool force = false)
+    {
+        const QString source = writeFile(QStringLiteral("one/") + name, "one more");
+        QStringList command{QStringLiteral("add"), folder, source};
+        if (force) {
+            command.insert(1, QStringLiteral("--force"));
+        }
+        return kbx(command, line(Password));
+    }
+
+    // The checks shared by both kinds of folder once another writer renamed `renamed` to
+    // "renamed.txt" and put a plain file "plain.txt" beside the containers.
+    void expectNamesAsTheFolderHoldsThem(const QString& folder, const QString& renamed)
+    {
+        renameInPlace(renamed, QStringLiteral("renamed.txt"));
+        writeFile(QFileInfo(folder).fileName() + QStringLiteral("/plain.txt"), "not encrypted");
+
+        KbxResult run = addOne(folder, QStringLiteral("renamed.txt"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("already holds a file of that name")))
+            << run.err.toStdString();
+        run = addOne(folder, QStringLiteral("plain.txt"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("not encrypted"))) << run.err.toStdString();
+
+        // The old name of the renamed file is free again; a name still shown is replaced in place.
+        EXPECT_EQ(addOne(folder, QStringLiteral("document 0.txt")).exitCode, 0);
+        run = addOne(folder, QStringLiteral("document 1.txt"), true);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), ManyFiles + 2);
+        EXPECT_EQ(readFile(run.out.trimmed()).isEmpty(), false);
+        EXPECT_EQ(containerOf(folder, QStringLiteral("document 1.txt")), run.out.trimmed());
+    }
+};
+
+TEST_F(KbxFolderIndexTest, AnUnregisteredFolderKeepsAPrivateIndexThatFollowsOtherWriters)
+{
+    const QString vault = makeFolder(QStringLiteral("vault"));
+    const QStringList stored = addMany(vault);
+    ASSERT_EQ(stored.size(), ManyFiles);
+
+    // The index lies in the user's cache, private, named by no path of the folder, and holds no
+    // original name in clear.
+    const QString indexFolder = path(QStringLiteral("xdg-cache/kurabox/folder-index"));
+    const QStringList indexes = QDir(indexFolder).entryList(QDir::Files);
+    ASSERT_EQ(indexes.size(), 1);
+    EXPECT_EQ(QFileInfo(indexFolder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_FALSE(indexes.first().contains(QStringLiteral("vault")));
+    const QByteArray index = readFile(indexFolder + QLatin1Char('/') + indexes.first());
+    const QString name = QStringLiteral("document");
+    EXPECT_FALSE(index.contains(QByteArray(reinterpret_cast<const char*>(name.utf16()), name.size() * 2)));
+    EXPECT_FALSE(index.contains("document"));
+
+    expectNamesAsTheFolderHoldsThem(vault, stored.at(0));
+}
+
+TEST_F(KbxFolderIndexTest, ARegisteredFolderSharesTheWindowsMetadata)
+{
+    const QString vault = makeFolder(QStringLiteral("registered"));
+    useWindowFolders();
+    QStringList stored;
+    {
+        WindowStore window;
+        ASSERT_TRUE(window.dataFolderMade);
+        ASSERT_EQ(window.store.Start(), 0) << window.messages.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(window.add(vault), 0);
+        // The working folder, as the window's first login makes it.
+        ASSERT_TRUE(QDir().mkpath(window.store.workingFolder()));
+        stored = addMany(vault);
+        ASSERT_EQ(stored.size(), ManyFiles);
+
+        // kbx brought the window's own metadata up to date: the window reads every name from it
+        // without opening a container.
+        ASSERT_EQ(
+            window.engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(Password)), vault, QString()),
+            0);
+        QStringList records;
+        ASSERT_EQ(window.store.metadata().LoadEntryRecords(vault, vault, 0, &records), 0)
+            << window.messages.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(records.size(), ManyFiles);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("xdg-cache/kurabox/folder-index"))));
+
+    expectNamesAsTheFolderHoldsThem(vault, stored.at(0));
+}
