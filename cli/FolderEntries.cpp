@@ -33,7 +33,7 @@ QString SkippedReason(ClassifiedEntry::Kind kind)
 
 QString NameNotTextReason()
 {
-    return Tr("the name is no valid UTF-8; rename it with a file manager",
+    return Tr("the name is not valid UTF-8; rename the file in a file manager",
               "名前が UTF-8 として読めません。ファイルマネージャーで名前を変更してください");
 }
 
@@ -78,7 +78,7 @@ QString KindWord(ClassifiedEntry::Kind kind)
     case ClassifiedEntry::Encrypted:
         return Tr("encrypted", "暗号ファイル");
     case ClassifiedEntry::Plain:
-        return Tr("plain file", "平文ファイル");
+        return Tr("unencrypted file", "平文ファイル");
     case ClassifiedEntry::OtherPassword:
         return Tr("other password", "別のパスワード");
     case ClassifiedEntry::NewerFormat:

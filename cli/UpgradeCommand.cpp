@@ -173,7 +173,8 @@ CliCommand UpgradeCommand()
     return {
         {QStringLiteral("upgrade"),
          {QStringLiteral("FOLDER")},
-         Tr("convert an encrypted folder to the strong format", "暗号フォルダーを新しい暗号形式に変換する"),
+         Tr("convert an encrypted folder to the new format (002)",
+            "暗号フォルダーを新しい暗号形式に変換する"),
          Tr("Converts every encrypted file of FOLDER (with -r, of the folders below it too)\n"
             "from format 001 to format 002: a key made from the password with Argon2id and a\n"
             "salt, and content that is authenticated chunk by chunk. The compressed content is\n"
