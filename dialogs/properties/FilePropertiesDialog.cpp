@@ -46,6 +46,7 @@ FilePropertiesDialog::FilePropertiesDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    AlignPropertyLabels(this);
 }
 
 bool FilePropertiesDialog::initDialog()

@@ -9,6 +9,7 @@
 #include "util/SizeText.h"
 #include "util/TimeText.h"
 #include "views/common/WindowText.h"
+#include "views/common/WindowTime.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -39,6 +40,7 @@ FolderPropertiesDialog::FolderPropertiesDialog(QWidget* parent) : OpeningDialog(
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    AlignPropertyLabels(this);
 }
 
 bool FolderPropertiesDialog::initDialog()
@@ -65,7 +67,7 @@ bool FolderPropertiesDialog::initDialog()
     }
     QString created;
     FindTimeText(path, FileTimeKind::Creation, &created);
-    m_created->setText(created);
+    m_created->setText(WindowTimeText(created));
     for (QLineEdit* box : {m_name, m_type, m_location, m_size, m_contents, m_created}) {
         box->setCursorPosition(0);
     }

@@ -1,5 +1,6 @@
 #include "dialogs/properties/PropertyForm.h"
 
+#include "util/DisplayLanguage.h"
 #include "util/SizeText.h"
 #include "views/common/WindowText.h"
 
@@ -12,11 +13,15 @@
 
 namespace {
 
-// Labels share one width, so the values of all groups of a sheet line up.
+const char* const RowLabelMark = "propertyRowLabel";
+
+// Labels share one width, so the values of all groups of a sheet line up (AlignPropertyLabels
+// widens them all to the widest).
 QLabel* rowLabel(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setMinimumWidth(110);
+    label->setProperty(RowLabelMark, true);
     return label;
 }
 
@@ -46,6 +51,10 @@ QLineEdit* AddPropertyRow(QFormLayout* form, const QString& label, const QString
 
 QString SizeWithBytesText(qint64 size)
 {
+    // English counts small sizes in bytes already: the same number twice says nothing more.
+    if (!JapaneseInUse() && size <= 1024) {
+        return SizeText(size);
+    }
     return SizeText(size) + WindowText("　（") + GroupedNumberText(size) + WindowText(" バイト）");
 }
 
@@ -68,4 +77,19 @@ QLineEdit* AddPropertyHeader(QVBoxLayout* layout, QLabel* icon)
     layout->addLayout(top);
     layout->addWidget(PropertySeparator());
     return name;
+}
+
+void AlignPropertyLabels(QWidget* sheet)
+{
+    QList<QLabel*> labels;
+    int widest = 0;
+    for (QLabel* label : sheet->findChildren<QLabel*>()) {
+        if (label->property(RowLabelMark).toBool()) {
+            labels.append(label);
+            widest = qMax(widest, label->sizeHint().width());
+        }
+    }
+    for (QLabel* label : std::as_const(labels)) {
+        label->setMinimumWidth(qMax(widest, label->minimumWidth()));
+    }
 }
