@@ -447,8 +447,9 @@ void MainWindow::saveOnExit()
     const QList<int> sizes = m_splitter->sizes();
     if (sizes.size() == 3) {
         settings.treePaneWidth = qMax(MinimumTree, sizes.at(0));
-        // A pane that still has its automatic share is not given a width of its own.
-        if (sizes.at(2) != decryptedPaneWidth()) {
+        // A pane that still has its automatic share (the user never sized it) is not given a
+        // width of its own.
+        if (settings.decryptedPaneWidth != SettingsRecord().decryptedPaneWidth) {
             settings.decryptedPaneWidth = qMax(MinimumDecrypted, sizes.at(2));
         }
     }
