@@ -135,11 +135,11 @@ int FolderConversion::Run(const QString& root)
     if (stopped) {
         return Result::Cancelled;
     }
-    QString text = Tr("%1 encrypted files were converted to the new format.",
+    QString text = Tr("Encrypted files converted to the new format (002): %1.",
                       "%1 個の暗号ファイルを新しい暗号形式に変換しました。")
                        .arg(m_converted);
     if (m_skipped > 0) {
-        text += Tr("\n%1 files were left as they are: files of another password, unreadable files or links.",
+        text += Tr("\nFiles left as they are (of a different password, unreadable, or links): %1.",
                    "\n別のパスワードのファイルや読めないファイルなど %1 個は変換していません。")
                     .arg(m_skipped);
     }
