@@ -1,6 +1,7 @@
 #include "dialogs/properties/FolderPropertiesDialog.h"
 
 #include "dialogs/common/DialogIcons.h"
+#include "dialogs/common/LabelColumn.h"
 #include "dialogs/properties/PropertyForm.h"
 #include "util/FileQueries.h"
 #include "util/MessageService.h"
@@ -40,7 +41,7 @@ FolderPropertiesDialog::FolderPropertiesDialog(QWidget* parent) : OpeningDialog(
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
-    AlignPropertyLabels(this);
+    AlignLabelColumn(this);
 }
 
 bool FolderPropertiesDialog::initDialog()

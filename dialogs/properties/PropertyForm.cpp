@@ -1,5 +1,6 @@
 #include "dialogs/properties/PropertyForm.h"
 
+#include "dialogs/common/LabelColumn.h"
 #include "util/DisplayLanguage.h"
 #include "util/SizeText.h"
 #include "views/common/WindowText.h"
@@ -13,15 +14,12 @@
 
 namespace {
 
-const char* const RowLabelMark = "propertyRowLabel";
-
-// Labels share one width, so the values of all groups of a sheet line up (AlignPropertyLabels
+// Labels share one width, so the values of all groups of a sheet line up (AlignLabelColumn
 // widens them all to the widest).
 QLabel* rowLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
+    QLabel* label = ColumnLabel(text);
     label->setMinimumWidth(110);
-    label->setProperty(RowLabelMark, true);
     return label;
 }
 
@@ -77,19 +75,4 @@ QLineEdit* AddPropertyHeader(QVBoxLayout* layout, QLabel* icon)
     layout->addLayout(top);
     layout->addWidget(PropertySeparator());
     return name;
-}
-
-void AlignPropertyLabels(QWidget* sheet)
-{
-    QList<QLabel*> labels;
-    int widest = 0;
-    for (QLabel* label : sheet->findChildren<QLabel*>()) {
-        if (label->property(RowLabelMark).toBool()) {
-            labels.append(label);
-            widest = qMax(widest, label->sizeHint().width());
-        }
-    }
-    for (QLabel* label : std::as_const(labels)) {
-        label->setMinimumWidth(qMax(widest, label->minimumWidth()));
-    }
 }
