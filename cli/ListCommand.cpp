@@ -152,7 +152,7 @@ CliCommand ListCommand()
          Tr("list an encrypted folder under the original names", "暗号フォルダーの中身を元の名前で表示する"),
          Tr("Lists the files of the encrypted folder FOLDER under their original names, read\n"
             "from the files' headers with the password (asked once). Files that are not\n"
-            "encrypted, encrypted files of another password or of a newer format, files\n"
+            "encrypted, files of a different password or of a newer version, files\n"
             "that cannot be read and partial files of a write that did not finish are\n"
             "marked. What is neither file nor folder (a pipe, a socket, a device, a dangling\n"
             "link) is named in a warning. Nothing is written, not even the window's\n"
