@@ -92,7 +92,7 @@ QString detailOf(const CheckFinding& finding)
 {
     switch (finding.kind) {
     case CheckFinding::UnusableName:
-        return Tr("the stored original name is no single file name",
+        return Tr("the stored original name is not a single file name",
                   "記録されている元の名前はファイル名として使えません");
     case CheckFinding::Damaged:
     case CheckFinding::Unreadable:
@@ -104,7 +104,7 @@ QString detailOf(const CheckFinding& finding)
     case CheckFinding::Partial:
         return Tr("left by a write that did not finish", "書き込みが終わらずに残ったファイルです");
     case CheckFinding::NotAFile:
-        return Tr("named as an encrypted file but no file (a dangling link, a pipe, a device)",
+        return Tr("has an encrypted file's name but is not a file (a dangling link, a pipe or a device)",
                   "暗号ファイルの名前ですがファイルではありません（リンク切れ、パイプ、デバイスなど）");
     default:
         return finding.detail;
@@ -118,13 +118,14 @@ QString mebibytes(qint64 bytes)
 
 QString summaryLine(const CheckSummary& s)
 {
-    return Tr("%1 encrypted files checked (%2 MiB): %3 whole, %4 damaged, %5 of another password or format, "
-              "%6 unreadable, %7 plain files, %8 duplicate names, %9 unusable names, %10 partial files, "
-              "%11 not files",
+    return Tr("%1 checked (%2 MiB): %3 whole, %4 damaged, %5 of a different password or a newer version, "
+              "%6 unreadable, %7 unencrypted, %8 with a duplicate name, %9 with an unusable name, %10 "
+              "partial, "
+              "%11 not a file",
               "暗号ファイル %1 個を確認（%2 MiB）: 正常 %3、破損 %4、別のパスワードまたは形式 %5、"
               "読めない %6、平文ファイル %7、名前の重複 %8、使えない記録名 %9、書きかけ "
               "%10、ファイルではない %11")
-        .arg(s.checked)
+        .arg(CountedText(s.checked, "encrypted file", "encrypted files"))
         .arg(mebibytes(s.bytes))
         .arg(s.whole)
         .arg(s.damaged)
@@ -189,15 +190,16 @@ int runCheck(const ParsedCommand& command, CliSession& session)
     InterruptGuard::DeferStops(true);
     ProgressLine progress(ProgressLine::StderrIsTerminal());
     bool begun = false;
-    const int rc = check.Run(
-        [] { return InterruptGuard::StopRequested(); },
-        [&] {
-            if (!begun) {
-                progress.begin(Tr("checking %1 files", "%1 個のファイルを確認中").arg(check.filesTotal()));
-                begun = true;
-            }
-            progress.progress(check.bytesDone(), check.bytesTotal());
-        });
+    const int rc =
+        check.Run([] { return InterruptGuard::StopRequested(); },
+                  [&] {
+                      if (!begun) {
+                          progress.begin(Tr("checking %1", "%1 個のファイルを確認中")
+                                             .arg(CountedText(check.filesTotal(), "file", "files")));
+                          begun = true;
+                      }
+                      progress.progress(check.bytesDone(), check.bytesTotal());
+                  });
     progress.finish();
     if (rc != 0) {
         if (!check.unlistableFolder().isEmpty()) {
@@ -234,9 +236,9 @@ int runCheck(const ParsedCommand& command, CliSession& session)
             PrintLine(line);
         }
         if (!summary.complete) {
-            PrintLine(Tr("interrupted: %1 of %2 files checked", "中断: %2 個のうち %1 個を確認しました")
+            PrintLine(Tr("interrupted: %1 of %2 checked", "中断: %2 個のうち %1 個を確認しました")
                           .arg(check.filesDone())
-                          .arg(check.filesTotal()));
+                          .arg(CountedText(check.filesTotal(), "file", "files")));
         }
         PrintLine(summaryLine(summary));
     }
@@ -256,11 +258,11 @@ CliCommand CheckCommand()
              Tr("Decrypts every encrypted file of FOLDER without writing anything and checks all\n"
                 "that the format records: header, password, name block, the compressed body and\n"
                 "its end, the original size and the last bytes. Prints one line for each damaged\n"
-                "or unreadable file, each file of another password or newer format, each file\n"
-                "that is not encrypted, each original name that two files of one folder show\n"
-                "(the window then only lets them be taken out), each stored original name that no\n"
-                "restore can use, each partial file of an unfinished write and each name of an\n"
-                "encrypted file that is no file, then a summary. Exits with 0 only when every file\n"
+                "or unreadable file, each file of a different password or a newer version, each\n"
+                "unencrypted file, each original name that two files of one folder show (the\n"
+                "window then only lets them be taken out), each stored original name that no\n"
+                "restore can use, each partial file of an unfinished write and each encrypted\n"
+                "file's name that is not a file, then a summary. Exits with 0 only when every file\n"
                 "is whole and nothing was found. Runs on every core; Ctrl-C stops it after the\n"
                 "files being checked, with a summary of what was checked. With --json one JSON\n"
                 "object: {\"folder\", \"problems\": [{\"status\", \"path\", \"detail\"}], \"summary\":\n"

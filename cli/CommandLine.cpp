@@ -155,7 +155,10 @@ QString HelpTextOf(const CommandSyntax& syntax)
         const QString left = option.valueName.isEmpty()
                                  ? optionText(option)
                                  : QStringLiteral("--%1 %2").arg(option.name, option.valueName);
-        text += QStringLiteral("  %1  %2\n").arg(left, -16).arg(option.help);
+        // An option's text of several lines keeps to its column.
+        QString help = option.help;
+        help.replace(QLatin1Char('\n'), QStringLiteral("\n") + QString(2 + 16 + 2, QLatin1Char(' ')));
+        text += QStringLiteral("  %1  %2\n").arg(left, -16).arg(help);
     }
     return text;
 }

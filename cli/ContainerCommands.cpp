@@ -322,8 +322,10 @@ QList<CliCommand> ContainerCommands()
             Tr("Replace CONTAINER also when it is not an encrypted file.",
                "CONTAINER が暗号ファイルでなくても置き換えます。")},
            {FormatOption, QStringLiteral("N"),
-            Tr("Container format: 1, readable by every version (the default), or 2, with a\n"
-               "memory-hard key (Argon2id) and authenticated content.",
+            Tr("Format: 1, which every version reads (the default),\n"
+               "or 2, the new format (002): slows password guessing\n"
+               "(Argon2id) and detects tampering; older versions of\n"
+               "Kurabox cannot open it.",
                "暗号ファイルの形式: 1 はどのバージョンでも読める形式（既定）、2 はメモリーを多く使う\n"
                "鍵導出（Argon2id）と改ざん検知付きの形式です。")}}},
          runEncrypt},

@@ -142,7 +142,7 @@ int runExtract(const ParsedCommand& command, CliSession& session)
         return ExitFailure;
     }
     if (PathIsInside(target, top)) {
-        ReportError(Tr("%1: the plain files cannot be written into the encrypted folder itself",
+        ReportError(Tr("%1: decrypted files cannot be written into the encrypted folder itself",
                        "%1: 暗号フォルダーの中には復号したファイルを書き込めません")
                         .arg(target));
         return ExitFailure;

@@ -19,9 +19,9 @@ QString SkippedReason(ClassifiedEntry::Kind kind)
     case ClassifiedEntry::Plain:
         return Tr("not an encrypted file", "暗号ファイルではありません");
     case ClassifiedEntry::OtherPassword:
-        return Tr("encrypted with another password", "別のパスワードで暗号化されています");
+        return Tr("encrypted with a different password", "別のパスワードで暗号化されています");
     case ClassifiedEntry::NewerFormat:
-        return Tr("written by a newer program", "新しいプログラムで書かれています");
+        return Tr("written by a newer version", "新しいプログラムで書かれています");
     case ClassifiedEntry::Partial:
         return Tr("a partial file of a write that did not finish", "書き込みが終わらずに残ったファイルです");
     default:
@@ -33,7 +33,7 @@ QString SkippedReason(ClassifiedEntry::Kind kind)
 
 QString NameNotTextReason()
 {
-    return Tr("the name is no valid UTF-8; rename it with a file manager",
+    return Tr("the name is not valid UTF-8; rename the file in a file manager",
               "名前が UTF-8 として読めません。ファイルマネージャーで名前を変更してください");
 }
 
@@ -78,11 +78,11 @@ QString KindWord(ClassifiedEntry::Kind kind)
     case ClassifiedEntry::Encrypted:
         return Tr("encrypted", "暗号ファイル");
     case ClassifiedEntry::Plain:
-        return Tr("plain file", "平文ファイル");
+        return Tr("unencrypted", "平文ファイル");
     case ClassifiedEntry::OtherPassword:
         return Tr("other password", "別のパスワード");
     case ClassifiedEntry::NewerFormat:
-        return Tr("newer format", "新しい形式");
+        return Tr("newer version", "新しい形式");
     case ClassifiedEntry::Unreadable:
         return Tr("unreadable", "読めない");
     case ClassifiedEntry::Partial:

@@ -41,16 +41,25 @@ QString shortLine(const QString& top, const ClassifiedEntry& entry)
     return name + QStringLiteral("  [") + KindWord(entry.kind) + QLatin1Char(']');
 }
 
+// A time of the long listing as ISO 8601 writes it ("2026-12-13 07:54:01", local time); a text
+// that holds no time ("invalid (…)") is shown as it is.
+QString isoTime(const QString& text)
+{
+    const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text;
+}
+
 QString longLine(const QString& top, const ClassifiedEntry& entry)
 {
     const QString size =
         entry.kind == ClassifiedEntry::Subfolder ? QStringLiteral("-") : QString::number(entry.size);
-    const QString encrypted = entry.encryptedText.isEmpty() ? QStringLiteral("-") : entry.encryptedText;
+    const QString encrypted =
+        entry.encryptedText.isEmpty() ? QStringLiteral("-") : isoTime(entry.encryptedText);
     return QStringLiteral("%1 %2 %3  %4  %5  %6")
         .arg(KindWord(entry.kind), -14)
         .arg(FormatText(entry.formatVersion), 3)
         .arg(size, 12)
-        .arg(entry.modifiedText, -19)
+        .arg(isoTime(entry.modifiedText), -19)
         .arg(encrypted, -19)
         .arg(shownName(top, entry));
 }
@@ -143,7 +152,7 @@ CliCommand ListCommand()
          Tr("list an encrypted folder under the original names", "暗号フォルダーの中身を元の名前で表示する"),
          Tr("Lists the files of the encrypted folder FOLDER under their original names, read\n"
             "from the files' headers with the password (asked once). Files that are not\n"
-            "encrypted, encrypted files of another password or of a newer format, files\n"
+            "encrypted, files of a different password or of a newer version, files\n"
             "that cannot be read and partial files of a write that did not finish are\n"
             "marked. What is neither file nor folder (a pipe, a socket, a device, a dangling\n"
             "link) is named in a warning. Nothing is written, not even the window's\n"

@@ -1,6 +1,7 @@
 #include "cli/SharedTexts.h"
 
 #include "cli/CliLanguage.h"
+#include "util/DisplayLanguage.h"
 
 QString PasswordPrompt()
 {
@@ -42,4 +43,12 @@ QString DecryptOntoItselfText(const QString& path)
     return Tr("%1: the file cannot be decrypted onto itself",
               "%1: ファイルをそれ自身の上に復号することはできません")
         .arg(path);
+}
+
+QString CountedText(qint64 count, const char* one, const char* many)
+{
+    if (JapaneseInUse()) {
+        return QString::number(count);
+    }
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(count == 1 ? one : many);
 }

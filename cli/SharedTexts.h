@@ -19,3 +19,7 @@ QString ReplaceTargetHelp();
 QString NotAFolderText(const QString& path);
 QString FolderUnreadableText(const QString& path);
 QString DecryptOntoItselfText(const QString& path);
+
+// A count with its noun in the language in use: "1 file", "4 files" ("4 個" style counts are the
+// Japanese texts' own, so Japanese gets the number alone).
+QString CountedText(qint64 count, const char* one, const char* many);

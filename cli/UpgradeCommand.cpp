@@ -173,14 +173,15 @@ CliCommand UpgradeCommand()
     return {
         {QStringLiteral("upgrade"),
          {QStringLiteral("FOLDER")},
-         Tr("convert an encrypted folder to the strong format", "暗号フォルダーを新しい暗号形式に変換する"),
+         Tr("convert an encrypted folder to the new format (002)",
+            "暗号フォルダーを新しい暗号形式に変換する"),
          Tr("Converts every encrypted file of FOLDER (with -r, of the folders below it too)\n"
             "from format 001 to format 002: a key made from the password with Argon2id and a\n"
             "salt, and content that is authenticated chunk by chunk. The compressed content is\n"
             "carried over; each new file is written beside the old one, read back whole and\n"
             "only then put in its place, so an interruption at any moment leaves every file\n"
             "whole in the old format or the new one: run the command again to go on. The files\n"
-            "of one run share one salt. Each path converted is printed. Files of another\n"
+            "of one run share one salt. Each path converted is printed. Files of a different\n"
             "password and files that cannot be read are skipped with a warning, and so are\n"
             "links (the file a link leads to is converted where it lies, never through the\n"
             "link). Partial files that an interrupted add or conversion left are removed first.\n"

@@ -32,7 +32,8 @@ QString overview(const QList<CliCommand>& commands)
 {
     QString text = Tr("Usage: kbx COMMAND [options] ARGUMENTS...\n"
                       "       kbx --help | --version\n\n"
-                      "Encrypted files of Kurabox from the command line.\n\nCommands:\n",
+                      "Kurabox's encrypted files and folders from the command line. CONTAINER\n"
+                      "stands for an encrypted file, FOLDER for an encrypted folder.\n\nCommands:\n",
                       "使い方: kbx COMMAND [options] ARGUMENTS...\n"
                       "        kbx --help | --version\n\n"
                       "Kurabox の暗号ファイルをコマンドラインで扱います。\n\nコマンド:\n");

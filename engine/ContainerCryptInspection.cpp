@@ -192,8 +192,8 @@ int ContainerCrypt::GetContainerStatus(const QString& container, const QString& 
         text->clear();
     } else {
         *status = OtherKey;
-        *text = MsgA(Msg::OtherPasswordFileBefore) + container + MsgA(Msg::OtherPasswordFileHint) +
-                TrimmedRight(info->hint) + Tr("'.", " 」です。　");
+        *text = WithHint(MsgA(Msg::OtherPasswordFileBefore) + container + MsgA(Msg::OtherPasswordFileHint),
+                         TrimmedRight(info->hint), Tr("'.", " 」です。　"));
     }
     return 0;
 }

@@ -83,9 +83,8 @@ MainWindow::MainWindow(const QString& dataFolder, QWidget* parent)
     resize(m_store.hadSettings() ? settings.windowWidth : DefaultWidth,
            m_store.hadSettings() ? settings.windowHeight : DefaultHeight);
     const int tree = qMax(MinimumColumn, settings.treePaneWidth);
-    const int list =
-        qMax(MinimumColumn, settings.windowWidth - settings.treePaneWidth - settings.decryptedPaneWidth);
-    m_splitter->setSizes({tree, list, qMax(MinimumColumn, settings.decryptedPaneWidth)});
+    const int list = qMax(MinimumColumn, width() - settings.treePaneWidth - decryptedPaneWidth());
+    m_splitter->setSizes({tree, list, qMax(MinimumColumn, decryptedPaneWidth())});
 
     connect(&BusyState::instance(), &BusyState::busyChanged, this, &MainWindow::onBusyChanged);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
@@ -218,13 +217,21 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (!m_created) {
         return;
     }
-    // The tree keeps its width, the decrypted-files list its own; the contents list takes the rest.
+    // The tree keeps its width, the decrypted copies' list its own; the contents list takes the rest.
     constexpr int Margin = 14;
     constexpr int MinimumContents = 100;
     const SettingsRecord& settings = m_store.settings();
     const int tree = qMax(MinimumColumn, settings.treePaneWidth);
-    const int contents = qMax(MinimumContents, width() - tree - settings.decryptedPaneWidth - Margin);
-    m_splitter->setSizes({tree, contents, qMax(MinimumColumn, settings.decryptedPaneWidth)});
+    const int contents = qMax(MinimumContents, width() - tree - decryptedPaneWidth() - Margin);
+    m_splitter->setSizes({tree, contents, qMax(MinimumColumn, decryptedPaneWidth())});
+}
+
+int MainWindow::decryptedPaneWidth() const
+{
+    // The width the user gave the pane is kept. Until there is one (the settings still hold the
+    // first default, far too narrow for its names), the pane takes a quarter of the window.
+    const int stored = m_store.settings().decryptedPaneWidth;
+    return stored == SettingsRecord().decryptedPaneWidth ? qMax(stored, width() / 4) : stored;
 }
 
 // A wheel turned over one pane while another has the focus scrolls the pane under the cursor.
@@ -440,7 +447,11 @@ void MainWindow::saveOnExit()
     const QList<int> sizes = m_splitter->sizes();
     if (sizes.size() == 3) {
         settings.treePaneWidth = qMax(MinimumTree, sizes.at(0));
-        settings.decryptedPaneWidth = qMax(MinimumDecrypted, sizes.at(2));
+        // A pane that still has its automatic share (the user never sized it) is not given a
+        // width of its own.
+        if (settings.decryptedPaneWidth != SettingsRecord().decryptedPaneWidth) {
+            settings.decryptedPaneWidth = qMax(MinimumDecrypted, sizes.at(2));
+        }
     }
     m_store.Save();
 }

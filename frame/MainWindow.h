@@ -86,6 +86,8 @@ private:
     void closingHousekeeping(bool withMessages);
     void saveOnExit();
     PaneState paneState() const;
+    // The width the decrypted copies' pane takes in the splitter.
+    int decryptedPaneWidth() const;
 
     StoreContext m_store;
     CommandRouter m_router;

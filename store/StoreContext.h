@@ -54,6 +54,7 @@ public:
     ContainerCrypt& crypt() { return m_crypt; }
     MessageCatalogue& catalogue() { return *m_catalogue; }
     SettingsRecord& settings() { return m_settings; }
+    const SettingsRecord& settings() const { return m_settings; }
     RegisteredFolderTable& folders() { return *m_folders; }
     WorkingFolderChoiceFile& workingFolderChoice() { return *m_workingFolderChoice; }
     StoreAreas& areas() { return *m_areas; }

@@ -1,5 +1,7 @@
 #include "util/MessageText.h"
 
+#include "util/DisplayLanguage.h"
+
 namespace {
 
 MessageTextSource* g_source = nullptr;
@@ -36,4 +38,15 @@ QString MessageTextA(int number)
 QString MessageTextB(int number)
 {
     return g_source ? g_source->textB(number) : MessageKeyB(number);
+}
+
+QString WithHint(const QString& before, const QString& hint, const QString& after)
+{
+    if (hint.isEmpty() && !JapaneseInUse()) {
+        const qsizetype end = before.lastIndexOf(QStringLiteral("\n\n"));
+        if (end >= 0) {
+            return before.left(end);
+        }
+    }
+    return before + hint + after;
 }

@@ -39,3 +39,8 @@ inline QString MsgB(FixedText text)
 {
     return MessageTextB(static_cast<int>(text));
 }
+
+// A message that ends in a password hint: `before`, the hint, `after`. In English a hint that is
+// empty leaves the hint's line out: the message ends where `before` has its last blank line.
+// Japanese shows the frame as it is.
+QString WithHint(const QString& before, const QString& hint, const QString& after);

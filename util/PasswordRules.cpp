@@ -1,5 +1,6 @@
 #include "util/PasswordRules.h"
 
+#include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -48,7 +49,7 @@ int PasswordCharsAllowed(const QString& password)
 
 QString RangeText()
 {
-    return QStringLiteral("%1\uFF5E%2").arg(MinLength).arg(MaxLength);
+    return Tr("%1 to %2", "%1～%2").arg(MinLength).arg(MaxLength);
 }
 
 bool IsValidPassword(const QString& password)

@@ -16,7 +16,7 @@ inline constexpr int MaxStrength = 85;
 inline constexpr int WeakBelow = 25;
 int PasswordStrength(const QString& password);
 
-// "8～32", as the length messages show the range.
+// The length range as the length messages show it: "8～32" in Japanese, "8 to 32" in English.
 QString RangeText();
 
 // Whether the text may be a password at all: 8 to 32 allowed characters. Shows nothing.

@@ -31,11 +31,11 @@ QString SizeText(qint64 size)
     if (size <= kKilo) {
         text = QString::asprintf("%3.0f", static_cast<double>(size)) + Tr(" bytes", "バイト");
     } else if (size <= kMega) {
-        text = scaledNumber(static_cast<double>(size) / kKilo) + QStringLiteral("KB");
+        text = scaledNumber(static_cast<double>(size) / kKilo) + Tr(" KiB", "KB");
     } else if (size <= kGiga) {
-        text = scaledNumber(static_cast<double>(size) / kMega) + QStringLiteral("MB");
+        text = scaledNumber(static_cast<double>(size) / kMega) + Tr(" MiB", "MB");
     } else {
-        text = scaledNumber(static_cast<double>(size) / kGiga) + QStringLiteral("GB");
+        text = scaledNumber(static_cast<double>(size) / kGiga) + Tr(" GiB", "GB");
     }
     return text.trimmed();
 }
@@ -48,7 +48,7 @@ QString SizeKbText(qint64 size)
     if (size > 0) {
         kilobytes = size / kKilo + (size % kKilo != 0 ? 1 : 0);
     }
-    const QString text = GroupedNumberText(kilobytes) + QStringLiteral(" KB");
+    const QString text = GroupedNumberText(kilobytes) + Tr(" KiB", " KB");
     return text.rightJustified(12, QLatin1Char(' '));
 }
 

@@ -56,8 +56,7 @@ QString AboutDialog::VersionText()
 
 bool AboutDialog::initDialog()
 {
-    m_product->setText(QStringLiteral("Kurabox") + WindowText("　") + QStringLiteral("Version ") +
-                       VersionText().mid(1));
+    m_product->setText(WindowText("Kurabox　Version %1").arg(VersionText().mid(1)));
     m_detail->setText(QString());
     m_detail->setVisible(false);
     setMinimumWidth(320);

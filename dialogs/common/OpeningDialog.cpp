@@ -1,8 +1,35 @@
 #include "dialogs/common/OpeningDialog.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QTextDocument>
+
+namespace {
+
+// The widest a wrapped text of a dialog grows before it breaks into more lines.
+constexpr int ReadableWidth = 560;
+
+// A wrapped label asks for the width of its longest line, up to a readable measure: a dialog is
+// then as wide as its text needs in the language shown, instead of breaking a short sentence
+// into ragged lines at the width Qt guesses for wrapped text.
+void WidenWrappedLabels(QWidget* dialog)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text())) {
+            continue;
+        }
+        int widest = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+        }
+        const int frame = 2 * (label->margin() + label->frameWidth()) + qMax(0, label->indent()) + 2;
+        label->setMinimumWidth(qMin(ReadableWidth, widest + frame));
+    }
+}
+
+} // namespace
 
 OpeningDialog::OpeningDialog(QWidget* parent) : QDialog(parent)
 {
@@ -33,6 +60,7 @@ void OpeningDialog::endAtOpening(DialogCode code)
 
 void OpeningDialog::fitToContents()
 {
+    WidenWrappedLabels(this);
     if (layout()) {
         layout()->activate();
     }

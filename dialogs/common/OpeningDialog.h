@@ -20,7 +20,8 @@ protected:
     virtual bool initDialog() = 0;
     // Records the result of a dialog that ends while it opens.
     void endAtOpening(DialogCode code);
-    // Fixes the size to what the layout needs.
+    // Fixes the size to what the layout needs; wrapped texts are first given the width of their
+    // longest line, up to a readable measure.
     void fitToContents();
     // Enter on a focused push button presses that button; the default button answers Enter
     // only while the focus is elsewhere.

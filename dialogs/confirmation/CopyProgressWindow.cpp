@@ -45,3 +45,9 @@ void CopyProgressWindow::progress(qint64 done, qint64 total)
     const int step = total > 0 ? static_cast<int>(std::clamp<qint64>(done * Steps / total, 0, Steps)) : Steps;
     m_dialog->setValue(step);
 }
+
+void CopyProgressWindow::holdUntilProgress()
+{
+    // A reset stops the timer that opens the window; the first value set starts it again.
+    m_dialog->reset();
+}

@@ -21,6 +21,9 @@ public:
     CopyProgressWindow& operator=(const CopyProgressWindow&) = delete;
 
     void progress(qint64 done, qint64 total) override;
+    // Keeps the window closed until the first progress is reported, for an operation that asks
+    // its question before the work starts: otherwise the window would open over the question.
+    void holdUntilProgress();
 
 private:
     QProgressDialog* m_dialog;

@@ -5,6 +5,7 @@
 #include "util/SizeText.h"
 #include "util/TimeText.h"
 #include "views/common/WindowText.h"
+#include "views/common/WindowTime.h"
 
 #include <QDateTime>
 
@@ -28,7 +29,7 @@ QString EntryDescription(const QString& path, bool isContainer, const QString& s
         ContainerInfo info;
         if (ContainerCrypt::instance().ReadContainerInfo(path, &info, slot, false) == 0 && info.keyMatched) {
             size = SizeText(info.plainSize);
-            time = containerTimeText(info.modificationTime);
+            time = WindowTimeText(containerTimeText(info.modificationTime));
         }
         return WindowText("元のサイズ：　") + size + WindowText("\n更新日時：　") + time;
     }
@@ -38,7 +39,7 @@ QString EntryDescription(const QString& path, bool isContainer, const QString& s
     }
     QString lastWrite;
     if (FileTimeText(path, FileTimeKind::LastWrite, &lastWrite) == 0) {
-        time = lastWrite;
+        time = WindowTimeText(lastWrite);
     }
     return WindowText("サイズ：　") + size + WindowText("\n更新日時：　") + time;
 }

@@ -1,5 +1,6 @@
 #include "dialogs/password/TakeOutPasswordDialog.h"
 
+#include "dialogs/common/LabelColumn.h"
 #include "dialogs/password/PasswordWidgets.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/TakeOutPasswords.h"
@@ -57,12 +58,13 @@ TakeOutPasswordDialog::TakeOutPasswordDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &TakeOutPasswordDialog::onOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // The boxes of both choices start in one column.
     auto* registered = new QFormLayout;
-    registered->addRow(WindowText("識別名称："), m_names);
-    registered->addRow(WindowText("ヒント："), m_registeredHint);
+    registered->addRow(ColumnLabel(WindowText("識別名称：")), m_names);
+    registered->addRow(ColumnLabel(WindowText("ヒント：")), m_registeredHint);
     auto* typed = new QFormLayout;
-    typed->addRow(WindowText("パスワード："), m_password);
-    typed->addRow(WindowText("ヒント："), m_newHint);
+    typed->addRow(ColumnLabel(WindowText("パスワード：")), m_password);
+    typed->addRow(ColumnLabel(WindowText("ヒント：")), m_newHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_instruction);
     layout->addWidget(m_registered);
@@ -71,6 +73,7 @@ TakeOutPasswordDialog::TakeOutPasswordDialog(QWidget* parent)
     layout->addLayout(typed);
     layout->addWidget(m_keepNames);
     layout->addWidget(buttons);
+    AlignLabelColumn(this);
 }
 
 bool TakeOutPasswordDialog::initDialog()

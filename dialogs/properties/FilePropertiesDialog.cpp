@@ -1,6 +1,7 @@
 #include "dialogs/properties/FilePropertiesDialog.h"
 
 #include "dialogs/common/DialogIcons.h"
+#include "dialogs/common/LabelColumn.h"
 #include "dialogs/properties/PropertyForm.h"
 #include "engine/ContainerCrypt.h"
 #include "util/FileQueries.h"
@@ -46,6 +47,7 @@ FilePropertiesDialog::FilePropertiesDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    AlignLabelColumn(this);
 }
 
 bool FilePropertiesDialog::initDialog()

@@ -1,6 +1,7 @@
 #include "dialogs/properties/FolderPropertiesDialog.h"
 
 #include "dialogs/common/DialogIcons.h"
+#include "dialogs/common/LabelColumn.h"
 #include "dialogs/properties/PropertyForm.h"
 #include "util/FileQueries.h"
 #include "util/MessageService.h"
@@ -9,6 +10,7 @@
 #include "util/SizeText.h"
 #include "util/TimeText.h"
 #include "views/common/WindowText.h"
+#include "views/common/WindowTime.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -39,6 +41,7 @@ FolderPropertiesDialog::FolderPropertiesDialog(QWidget* parent) : OpeningDialog(
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    AlignLabelColumn(this);
 }
 
 bool FolderPropertiesDialog::initDialog()
@@ -65,7 +68,7 @@ bool FolderPropertiesDialog::initDialog()
     }
     QString created;
     FindTimeText(path, FileTimeKind::Creation, &created);
-    m_created->setText(created);
+    m_created->setText(WindowTimeText(created));
     for (QLineEdit* box : {m_name, m_type, m_location, m_size, m_contents, m_created}) {
         box->setCursorPosition(0);
     }

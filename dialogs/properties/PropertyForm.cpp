@@ -1,5 +1,7 @@
 #include "dialogs/properties/PropertyForm.h"
 
+#include "dialogs/common/LabelColumn.h"
+#include "util/DisplayLanguage.h"
 #include "util/SizeText.h"
 #include "views/common/WindowText.h"
 
@@ -12,10 +14,11 @@
 
 namespace {
 
-// Labels share one width, so the values of all groups of a sheet line up.
+// Labels share one width, so the values of all groups of a sheet line up (AlignLabelColumn
+// widens them all to the widest).
 QLabel* rowLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
+    QLabel* label = ColumnLabel(text);
     label->setMinimumWidth(110);
     return label;
 }
@@ -46,6 +49,10 @@ QLineEdit* AddPropertyRow(QFormLayout* form, const QString& label, const QString
 
 QString SizeWithBytesText(qint64 size)
 {
+    // English counts small sizes in bytes already: the same number twice says nothing more.
+    if (!JapaneseInUse() && size <= 1024) {
+        return SizeText(size);
+    }
     return SizeText(size) + WindowText("　（") + GroupedNumberText(size) + WindowText(" バイト）");
 }
 

@@ -9,7 +9,8 @@ class QLabel;
 class QLineEdit;
 
 // A row of a property sheet: the label and a read-only box that shows its value in full, with
-// an icon in front of the box when one is given.
+// an icon in front of the box when one is given. Its label shares the sheet's label column
+// (dialogs/common/LabelColumn.h).
 QLineEdit* AddPropertyRow(QFormLayout* form, const QString& label, const QString& objectName,
                           QLabel* icon = nullptr);
 // The line between groups of rows.

@@ -19,8 +19,11 @@ FirstRegistrationDialog::FirstRegistrationDialog(QWidget* parent) : OpeningDialo
     choose->setObjectName(QStringLiteral("chooseButton"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
     for (QPushButton* button : {create, choose}) {
+        // Room on both sides of the text, whatever the language makes of it.
+        constexpr int TextMargin = 24;
         button->setMinimumHeight(40);
-        button->setMinimumWidth(480);
+        button->setMinimumWidth(
+            qMax(480, button->fontMetrics().horizontalAdvance(button->text()) + 2 * TextMargin));
         button->setAutoDefault(false);
     }
     create->setDefault(true);

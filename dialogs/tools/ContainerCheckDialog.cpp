@@ -195,12 +195,11 @@ void ContainerCheckDialog::fillResults()
 {
     const CheckSummary& summary = m_run->summary();
     const QString parent = QFileInfo(m_root).path();
-    QString text = WindowText("%1 個の暗号ファイルを検査しました（%2 MiB）。")
-                       .arg(summary.checked)
+    QString text = WindowCountText("%n 個の暗号ファイルを検査しました（%1 MiB）。", int(summary.checked))
                        .arg(mebibytes(summary.bytes));
     if (!summary.complete) {
-        text = WindowText("中止しました: %1 個のうち %2 個のファイルを検査しました。")
-                   .arg(m_run->filesTotal())
+        text = WindowCountText("中止しました: %n 個のうち %1 個のファイルを検査しました。",
+                               int(m_run->filesTotal()))
                    .arg(m_run->filesDone()) +
                text;
     }
@@ -225,7 +224,7 @@ void ContainerCheckDialog::fillResults()
         item->setText(3, detail);
         item->setToolTip(3, detail);
     }
-    m_status->setText(WindowText("問題が %1 件見つかりました。").arg(m_run->findings().size()));
+    m_status->setText(WindowCountText("問題が %n 件見つかりました。", int(m_run->findings().size())));
     m_summary->setText(text);
     m_summary->show();
     m_list->show();

@@ -23,6 +23,7 @@
 #include "util/ResultCodes.h"
 #include "views/common/FileTypeIcons.h"
 #include "views/common/WindowText.h"
+#include "views/common/WindowTime.h"
 #include "views/contents/ContentsMenus.h"
 #include "views/contents/ContentsModel.h"
 #include "views/contents/ContentsView.h"
@@ -328,8 +329,10 @@ int InsideCommands::properties(const QString& path, int row)
     dialog.programName = Unknown(dialog.programName);
     dialog.location = QFileInfo(path).path();
     dialog.containerName = QFileInfo(path).fileName();
-    dialog.modifiedText = Unknown(row >= 0 ? model->text(row, ContentsModel::ModifiedAt) : QString());
-    dialog.encryptedText = Unknown(row >= 0 ? model->text(row, ContentsModel::EncryptedAt) : QString());
+    dialog.modifiedText =
+        Unknown(row >= 0 ? WindowTimeText(model->text(row, ContentsModel::ModifiedAt)) : QString());
+    dialog.encryptedText =
+        Unknown(row >= 0 ? WindowTimeText(model->text(row, ContentsModel::EncryptedAt)) : QString());
     QString error;
     m_store.checks().ReadHintOfFile(path, &dialog.hint, &error);
     dialog.fileIcon = IconForFileName(dialog.displayName);

@@ -69,6 +69,7 @@ int ToolCommands::convertFormat()
 {
     const QString root = m_contents->selectedRootPath();
     CopyProgressWindow progress(m_window, WindowText("新しい暗号形式に変換"));
+    progress.holdUntilProgress(); // the conversion asks first
     FolderConversion conversion(m_store);
     conversion.setProgressObserver(&progress);
     const int result = conversion.Run(root);

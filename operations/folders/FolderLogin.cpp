@@ -95,8 +95,9 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
     }
     if (match != 1) {
         SecureWipe(password);
-        ShowMessage(MsgA(Msg::LoginPasswordWrongHintBefore) + hint.trimmed() + Tr("'.", " 」です。　"),
-                    MessageStyle::warning());
+        ShowMessage(
+            WithHint(MsgA(Msg::LoginPasswordWrongHintBefore), hint.trimmed(), Tr("'.", " 」です。　")),
+            MessageStyle::warning());
         return Result::Failed;
     }
     QByteArray bytes = CryptEngine::PasswordToBytes(password);

@@ -72,11 +72,10 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     switch (driveType) {
     case DriveRemovable:
         if (settings.releaseRemovableFolders) {
-            ShowMessage(
-                Tr("Encrypted folders on this drive (removable disk)", "このドライブ（リムーバルディスク）") +
-                    MsgA(Msg::RemovableAutoReleaseBefore) + QStringLiteral("Kurabox") +
-                    MsgA(Msg::RemovableAutoReleaseAfter),
-                MessageStyle::information());
+            ShowMessage(Tr("Encrypted folders on removable disks", "このドライブ（リムーバルディスク）") +
+                            MsgA(Msg::RemovableAutoReleaseBefore) + QStringLiteral("Kurabox") +
+                            MsgA(Msg::RemovableAutoReleaseAfter),
+                        MessageStyle::information());
         }
         break;
     case DriveRemote:
@@ -86,7 +85,7 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
         break;
     case DriveOptical:
         ShowMessage(
-            Tr("Encrypted folders on this drive (CD/DVD/BD drive)", "このドライブ（CD/DVD/BDドライブ）") +
+            Tr("Encrypted folders on CDs, DVDs and Blu-ray discs", "このドライブ（CD/DVD/BDドライブ）") +
                 MsgA(Msg::OpticalAutoReleaseBefore) + QStringLiteral("Kurabox") +
                 MsgA(Msg::OpticalAutoReleaseAfter) + MsgA(Msg::OpticalReadOnly),
             MessageStyle::information());
@@ -100,8 +99,8 @@ int FolderRegistration::RegisterFolder(const QString& requested, Outcome* outcom
     if (!wasEmpty && !readOnly) {
         const QString question =
             MsgA(Msg::RegisterFolderHoldsFilesBefore) + QFileInfo(path).fileName() +
-            Tr("' already holds files.\nOnly register a folder that holds files when you register an "
-               "encrypted folder again.\n\nContinue?",
+            Tr("' already holds files.\nAn encrypted folder is normally registered empty. Register a folder "
+               "that holds files only when it is an encrypted folder you are registering again.\n\nContinue?",
                " ' には既にファイルが格納されています。\nファイルが格納されているフォルダーの"
                "登録は、暗号フォルダーの再登録の場合に限ってください。　\n\nよろしいですか？　");
         if (ShowMessage(question, MessageStyle::question()) != MsgButton::Yes) {

@@ -61,10 +61,10 @@ int FolderConversion::Run(const QString& root)
         return Result::Failed;
     }
     const QString question =
-        Tr("Every encrypted file of this encrypted folder will be converted to the new format.\n"
-           "In the new format, keys take far more work to guess from a password, and any change to a "
-           "file's content is detected. Converted files cannot be opened by earlier versions of the "
-           "program.\nIf you stop, running the command again goes on where it stopped.\n\nConvert now?",
+        Tr("Every encrypted file of this encrypted folder will be converted to the new format (002).\n"
+           "The new format slows down password guessing and detects any tampering with the files. "
+           "Older versions of Kurabox cannot open converted files.\nYou can stop at any time: converting "
+           "again later continues with the files that are left.\n\nConvert now?",
            "この暗号フォルダーのすべての暗号ファイルを新しい暗号形式に変換します。\n"
            "新しい形式では、パスワードから鍵を作る計算が重くなり、内容の改ざんも検出されます。"
            "変換したファイルは、この版より前のプログラムでは開けません。\n"
@@ -135,11 +135,11 @@ int FolderConversion::Run(const QString& root)
     if (stopped) {
         return Result::Cancelled;
     }
-    QString text = Tr("%1 encrypted files were converted to the new format.",
+    QString text = Tr("Encrypted files converted to the new format (002): %1.",
                       "%1 個の暗号ファイルを新しい暗号形式に変換しました。")
                        .arg(m_converted);
     if (m_skipped > 0) {
-        text += Tr("\n%1 files were left as they are: files of another password, unreadable files or links.",
+        text += Tr("\nFiles left as they are (of a different password, unreadable, or links): %1.",
                    "\n別のパスワードのファイルや読めないファイルなど %1 個は変換していません。")
                     .arg(m_skipped);
     }

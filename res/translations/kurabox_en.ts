@@ -41,11 +41,11 @@
     </message>
     <message>
         <source>暗号化パスワードを変更して取り出す(&amp;U)...</source>
-        <translation>Take Out with a New &amp;Password...</translation>
+        <translation>Take Out with a Different &amp;Password...</translation>
     </message>
     <message>
         <source>暗号化パスワードを変更してメールに添付(&amp;V)...</source>
-        <translation>Attach to Email with a New Pass&amp;word...</translation>
+        <translation>Attach to Email with a Different Pass&amp;word...</translation>
     </message>
     <message>
         <source>削除(&amp;D)</source>
@@ -101,11 +101,11 @@
     </message>
     <message>
         <source>選択した復号中のファイルを暗号化する(&amp;S)</source>
-        <translation>Write Back &amp;Selected Files</translation>
+        <translation>Write Back &amp;Selected Copies</translation>
     </message>
     <message>
         <source>すべての復号中のファイルを暗号化する(&amp;A)</source>
-        <translation>Write Back &amp;All Files</translation>
+        <translation>Write Back &amp;All Copies</translation>
     </message>
     <message>
         <source>選択した復号中のファイルを削除する(&amp;D)</source>
@@ -113,11 +113,11 @@
     </message>
     <message>
         <source>開いたファイルの終了監視を行わない(&amp;E)</source>
-        <translation>Do &amp;Not Watch Opened Files Until They Close</translation>
+        <translation>Write Back &amp;Manually (Do Not Watch Programs)</translation>
     </message>
     <message>
         <source>ドラッグ＆ドロップ操作で暗号化したまま取り出す(&amp;F)</source>
-        <translation>Drag and Drop Takes Files Out &amp;Encrypted</translation>
+        <translation>Drag Out &amp;Encrypted</translation>
     </message>
     <message>
         <source>バックアップ(&amp;B)...</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>非暗号ファイル存在チェック(&amp;C)...</source>
-        <translation>&amp;Check for Plain Files...</translation>
+        <translation>&amp;Check for Unencrypted Files...</translation>
     </message>
     <message>
         <source>暗号ファイルの検査(&amp;E)...</source>
@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>新しい暗号形式に変換(&amp;N)...</source>
-        <translation>Convert to the &amp;New Format...</translation>
+        <translation>Convert to the &amp;New Format (002)...</translation>
     </message>
     <message>
         <source>ヒント確認ウィンドウの表示(&amp;H)...</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>復号中ファイル(&amp;D)</source>
-        <translation>&amp;Decrypted Files</translation>
+        <translation>&amp;Decrypted Copies</translation>
     </message>
     <message>
         <source>ツール(&amp;T)</source>
@@ -197,7 +197,7 @@
     </message>
     <message>
         <source>すべての復号中のファイルを暗号化する</source>
-        <translation>Write back all decrypted files</translation>
+        <translation>Write back all decrypted copies</translation>
     </message>
     <message>
         <source>上位フォルダーへ移動</source>
@@ -213,7 +213,7 @@
     </message>
     <message>
         <source>ドラッグ＆ドロップ操作で暗号化したまま取り出す</source>
-        <translation>Drag and drop takes files out encrypted</translation>
+        <translation>Drag out encrypted</translation>
     </message>
 </context>
 <context>
@@ -258,17 +258,26 @@ Type: </translation>
         <source>%1 のファイルを一覧しています…</source>
         <translation>Listing the files in %1…</translation>
     </message>
-    <message>
-        <source>%1 個のオブジェクト</source>
-        <translation>%1 objects</translation>
+    <message numerus="yes">
+        <source>%n 個のオブジェクト</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 個のオブジェクトを選択</source>
-        <translation>%1 objects selected</translation>
+    <message numerus="yes">
+        <source>%n 個のオブジェクトを選択</source>
+        <translation>
+            <numerusform>%n item selected</numerusform>
+            <numerusform>%n items selected</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 個の暗号ファイルを検査しました（%2 MiB）。</source>
-        <translation>Checked %1 encrypted files (%2 MiB).</translation>
+    <message numerus="yes">
+        <source>%n 個の暗号ファイルを検査しました（%1 MiB）。</source>
+        <translation>
+            <numerusform>Checked %n encrypted file (%1 MiB).</numerusform>
+            <numerusform>Checked %n encrypted files (%1 MiB).</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 個の項目</source>
@@ -316,7 +325,7 @@ Type: </translation>
     </message>
     <message>
         <source>いま復号して使っているファイル</source>
-        <translation>Files decrypted for use right now</translation>
+        <translation>Decrypted copies in use</translation>
     </message>
     <message>
         <source>ここにコピー(&amp;C)</source>
@@ -332,7 +341,7 @@ Type: </translation>
     </message>
     <message>
         <source>このまま取り出す(&amp;S)...</source>
-        <translation>Take Out &amp;As It Is...</translation>
+        <translation>Take Out &amp;As Is...</translation>
     </message>
     <message>
         <source>このファイルの場所に移動する(&amp;M)</source>
@@ -356,7 +365,7 @@ Type: </translation>
     </message>
     <message>
         <source>すべての復号中のファイルを暗号化する(&amp;A)</source>
-        <translation>Write Back &amp;All Files</translation>
+        <translation>Write Back &amp;All Copies</translation>
     </message>
     <message>
         <source>すべての暗号ファイルは正常です。</source>
@@ -455,7 +464,7 @@ Type: </translation>
 ほかの人と共有しているフォルダーでは、同じファイルを複数の人が同時に更新しないでください。
 同時に更新すると、変更した内容が失われることがあります。
 ファイルを見るだけの場合は、読み取り専用で登録してください。</source>
-        <translation>This folder is on a network drive and will be registered as an encrypted folder.
+        <translation>This network folder will be registered as an encrypted folder.
 In a folder you share with others, never let two people change the same file at the same time:
 changes made at the same time can be lost.
 If you only need to look at the files, register the folder read-only.</translation>
@@ -478,7 +487,7 @@ If you only need to look at the files, register the folder read-only.</translati
     </message>
     <message>
         <source>パスワードから鍵を作る計算を重くし、内容の改ざんも検出します。この形式のファイルは、この版より前のプログラムでは開けません。</source>
-        <translation>Makes the password much harder to guess and detects any change to the contents. Versions before this one cannot open files in this format.</translation>
+        <translation>Slows down password guessing and detects any tampering with the contents. Older versions of Kurabox cannot open files in this format.</translation>
     </message>
     <message>
         <source>パスワードのヒント</source>
@@ -496,7 +505,7 @@ If you only need to look at the files, register the folder read-only.</translati
     </message>
     <message>
         <source>パスワードの確認に使う鍵を作る計算を重くし、推測による解読を難しくします。この形式の管理者パスワードは、この版より前のプログラムでは使えません。</source>
-        <translation>Makes the administrator password much harder to guess. Versions before this one cannot use an administrator password in this format.</translation>
+        <translation>Slows down guessing of the administrator password. Older versions of Kurabox cannot use an administrator password in this format.</translation>
     </message>
     <message>
         <source>パスワード再確認</source>
@@ -626,7 +635,7 @@ Open this address in your web browser:
     </message>
     <message>
         <source>マイドキュメントに暗号フォルダーを作成する （初めての方にお勧め）</source>
-        <translation>Create an encrypted folder in your Documents folder (recommended for new users)</translation>
+        <translation>Create an encrypted folder in Documents (recommended for new users)</translation>
     </message>
     <message>
         <source>メニュー</source>
@@ -684,9 +693,12 @@ Open this address in your web browser:
         <source>中止(&amp;S)</source>
         <translation>&amp;Stop</translation>
     </message>
-    <message>
-        <source>中止しました: %1 個のうち %2 個のファイルを検査しました。</source>
-        <translation>Stopped: checked %2 of %1 files.</translation>
+    <message numerus="yes">
+        <source>中止しました: %n 個のうち %1 個のファイルを検査しました。</source>
+        <translation>
+            <numerusform>Stopped: checked %1 of %n file. </numerusform>
+            <numerusform>Stopped: checked %1 of %n files. </numerusform>
+        </translation>
     </message>
     <message>
         <source>作成日時：</source>
@@ -734,7 +746,7 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     </message>
     <message>
         <source>別のパスワードの暗号ファイルです</source>
-        <translation>Encrypted with another password</translation>
+        <translation>Encrypted with a different password</translation>
     </message>
     <message>
         <source>削除</source>
@@ -804,9 +816,12 @@ The take-out window is for taking items out of an encrypted folder; use it only 
         <source>問題</source>
         <translation>Problem</translation>
     </message>
-    <message>
-        <source>問題が %1 件見つかりました。</source>
-        <translation>Problems found: %1.</translation>
+    <message numerus="yes">
+        <source>問題が %n 件見つかりました。</source>
+        <translation>
+            <numerusform>%n problem found.</numerusform>
+            <numerusform>%n problems found.</numerusform>
+        </translation>
     </message>
     <message>
         <source>場所</source>
@@ -858,11 +873,11 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     </message>
     <message>
         <source>復号中ファイル</source>
-        <translation>Decrypted Files</translation>
+        <translation>Decrypted Copies</translation>
     </message>
     <message>
         <source>復号中ファイルの暗号化で確認メッセージを表示する</source>
-        <translation>Ask before writing back decrypted files</translation>
+        <translation>Ask before writing back decrypted copies</translation>
     </message>
     <message>
         <source>拡張子に紐尽くアプリが無い場合に、「.txt」に紐尽くアプリを「プログラムから開く」に追加</source>
@@ -874,19 +889,19 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     </message>
     <message>
         <source>新しい形式の暗号ファイルです</source>
-        <translation>Written in a newer format</translation>
+        <translation>Written by a newer version</translation>
     </message>
     <message>
         <source>新しい暗号形式で暗号化する(&amp;N)</source>
-        <translation>Encrypt in the &amp;new format</translation>
+        <translation>Use the &amp;new format (002)</translation>
     </message>
     <message>
         <source>新しい暗号形式に変換</source>
-        <translation>Convert to the New Format</translation>
+        <translation>Convert to the New Format (002)</translation>
     </message>
     <message>
         <source>新しく登録する暗号フォルダーを新しい暗号形式で暗号化する</source>
-        <translation>Encrypt newly registered encrypted folders in the new format</translation>
+        <translation>Use the new format (002) for encrypted folders registered from now on</translation>
     </message>
     <message>
         <source>新規</source>
@@ -911,8 +926,7 @@ The take-out window is for taking items out of an encrypted folder; use it only 
     <message>
         <source>暗号ファイルの
 サイズ：</source>
-        <translation>Encrypted file
-size:</translation>
+        <translation>Encrypted size:</translation>
     </message>
     <message>
         <source>暗号ファイルの名前ですがファイルではありません</source>
@@ -953,7 +967,7 @@ size:</translation>
     </message>
     <message>
         <source>暗号フォルダーの登録(&amp;A)</source>
-        <translation>&amp;Register Encrypted Folder</translation>
+        <translation>&amp;Register Encrypted Folder...</translation>
     </message>
     <message>
         <source>暗号フォルダーの選択</source>
@@ -1001,15 +1015,15 @@ size:</translation>
     </message>
     <message>
         <source>暗号化のパスワード変更</source>
-        <translation>Encrypt with Another Password</translation>
+        <translation>Take Out with a Different Password</translation>
     </message>
     <message>
         <source>暗号化パスワードを変更してメールに添付(&amp;V)...</source>
-        <translation>Attach to Email with a New Pass&amp;word...</translation>
+        <translation>Attach to Email with a Different Pass&amp;word...</translation>
     </message>
     <message>
         <source>暗号化パスワードを変更して取り出す(&amp;U)...</source>
-        <translation>Take Out with a New &amp;Password...</translation>
+        <translation>Take Out with a Different &amp;Password...</translation>
     </message>
     <message>
         <source>暗号化日時</source>
@@ -1145,7 +1159,7 @@ Take them out to a place outside the encrypted folder.</translation>
         <source>管理パスワードの削除を行います。
 管理パスワードで管理されている情報も全て削除されます。</source>
         <translation>Deletes the administrator password.
-Everything it protects is deleted with it.</translation>
+The take-out passwords it protects are deleted with it.</translation>
     </message>
     <message>
         <source>管理パスワードの変更を行います。</source>
@@ -1193,7 +1207,7 @@ Everything it protects is deleted with it.</translation>
     </message>
     <message>
         <source>識別名称はパスワード変更画面で、パスワードの識別のために表示されます。</source>
-        <translation>The label is shown when you take files out with another password, to tell the passwords apart.</translation>
+        <translation>The label is shown when you take files out with a different password, to tell the passwords apart.</translation>
     </message>
     <message>
         <source>識別名称：</source>
@@ -1205,11 +1219,11 @@ Everything it protects is deleted with it.</translation>
     </message>
     <message>
         <source>選択されたファイル／フォルダーを暗号化したまま取り出します。</source>
-        <translation>The selected files and folders are taken out still encrypted.</translation>
+        <translation>The selected files and folders are taken out encrypted.</translation>
     </message>
     <message>
         <source>選択した復号中のファイルを暗号化する(&amp;S)</source>
-        <translation>Write Back &amp;Selected Files</translation>
+        <translation>Write Back &amp;Selected Copies</translation>
     </message>
     <message>
         <source>選択した暗号フォルダーの中身</source>
@@ -1242,6 +1256,26 @@ Everything it protects is deleted with it.</translation>
     <message>
         <source>）</source>
         <translation>)</translation>
+    </message>
+    <message>
+        <source>元ﾌｧｲﾙ名</source>
+        <translation>Original name</translation>
+    </message>
+    <message>
+        <source>ﾌﾙﾊﾟｽ</source>
+        <translation>Stored path</translation>
+    </message>
+    <message>
+        <source>非暗号</source>
+        <translation>Not encrypted</translation>
+    </message>
+    <message>
+        <source>ﾌｫﾙﾀﾞ識別</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Kurabox　Version %1</source>
+        <translation>Kurabox %1</translation>
     </message>
 </context>
 </TS>

@@ -80,7 +80,7 @@ int ReadRecordFile(CryptEngine& engine, const QString& path, qsizetype recordSiz
     const qint64 limit = qint64(recordSize) * maxRecords;
     qint64 wanted = size;
     if (size > limit) {
-        *problem = Tr("it is too large (%1 bytes; a sound file has at most %2 bytes)",
+        *problem = Tr("it is too large (%1 bytes; an intact file has at most %2 bytes)",
                       "大きすぎます（%1 バイト。正しいファイルは %2 バイト以下です）")
                        .arg(size)
                        .arg(limit);

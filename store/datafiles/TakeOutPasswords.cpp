@@ -164,8 +164,8 @@ int TakeOutPasswords::load(const QString& adminPassword, int mode, int* match)
             if (matched) {
                 *match = 1;
             } else if (mode == 1) {
-                ShowMessage(MsgA(Msg::AdministratorPasswordWrongHintBefore) + m_adminHint +
-                                Tr("'.", " 」です。"),
+                ShowMessage(WithHint(MsgA(Msg::AdministratorPasswordWrongHintBefore), m_adminHint,
+                                     Tr("'.", " 」です。")),
                             MessageStyle::error());
                 rc = -1;
                 break;

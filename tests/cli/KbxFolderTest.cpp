@@ -38,10 +38,10 @@ TEST_F(KbxFolderTest, AddListExtractAndAddAgainKeepEveryByte)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString memoTime = QDateTime::fromString(QStringLiteral("2020-01-02T03:04:05Z"), Qt::ISODate)
                                  .toLocalTime()
-                                 .toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+                                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     EXPECT_TRUE(run.out.contains(
         QRegularExpression(QStringLiteral("encrypted +001 +6  ") + memoTime +
-                           QStringLiteral("  \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d  memo.txt\n"))))
+                           QStringLiteral("  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  memo.txt\n"))))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("300001")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("sub/日本語の名前.txt\n")));

@@ -289,6 +289,11 @@ TEST_F(KbxTest, UsageErrorsExitWithTwo)
         const KbxResult run = kbx({command, QStringLiteral("--help")});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: kbx ") + command + QLatin1Char(' ')));
+        // Every line of the options, the second line of a long option text too, is indented.
+        const QString options = run.out.section(QStringLiteral("\nOptions:\n"), 1);
+        for (const QString& optionLine : options.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            EXPECT_TRUE(optionLine.startsWith(QStringLiteral("  "))) << optionLine.toStdString();
+        }
     }
     EXPECT_EQ(kbx({QStringLiteral("--help")}).exitCode, 0);
     const KbxResult version = kbx({QStringLiteral("--version")});

@@ -1,5 +1,7 @@
 #include "util/PasswordRules.h"
 
+#include "support/FixedLanguage.h"
+
 #include <gtest/gtest.h>
 
 TEST(PasswordRulesTest, StrengthScores)
@@ -30,17 +32,28 @@ TEST(PasswordRulesTest, OnlyTheFourClassesAreAllowed)
         QString password;
         bool valid;
     } cases[] = {
-        {QStringLiteral("abcdefg"), false},                         // 7 characters
-        {QStringLiteral("abcdefgh"), true},                         // 8
-        {QString(32, QLatin1Char('a')), true},                      // 32
-        {QString(33, QLatin1Char('a')), false},                     // 33
-        {QStringLiteral("abcd efgh"), false},                       // a space
-        {QStringLiteral("abcdefgＡ"), false},                       // a full-width letter
-        {QStringLiteral("abcdefg€"), false},                        // the euro sign
-        {QStringLiteral("abcdefg\""), true},                        // the double quote
-        {QStringLiteral("abcdefg\uFF61"), true},                    // half-width "｡"
+        {QStringLiteral("abcdefg"), false},      // 7 characters
+        {QStringLiteral("abcdefgh"), true},      // 8
+        {QString(32, QLatin1Char('a')), true},   // 32
+        {QString(33, QLatin1Char('a')), false},  // 33
+        {QStringLiteral("abcd efgh"), false},    // a space
+        {QStringLiteral("abcdefgＡ"), false},    // a full-width letter
+        {QStringLiteral("abcdefg€"), false},     // the euro sign
+        {QStringLiteral("abcdefg\""), true},     // the double quote
+        {QStringLiteral("abcdefg\uFF61"), true}, // half-width "｡"
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PasswordRules::IsValidPassword(c.password), c.valid) << c.password.toStdString();
     }
+}
+
+// The length range is put into the length messages: each language writes it its own way.
+TEST(PasswordRulesTest, RangeTextFollowsTheLanguage)
+{
+    {
+        const FixedLanguage japanese(TextLanguage::Japanese);
+        EXPECT_EQ(PasswordRules::RangeText(), QStringLiteral("8\uFF5E32"));
+    }
+    const FixedLanguage english(TextLanguage::English);
+    EXPECT_EQ(PasswordRules::RangeText(), QStringLiteral("8 to 32"));
 }

@@ -45,12 +45,14 @@ TEST(SizeTextTest, PicksUnitAndPrecision)
     }
 }
 
-TEST(SizeTextTest, BytesReadInTheLanguageInUse)
+TEST(SizeTextTest, EnglishWritesBinaryUnitsAfterASpace)
 {
     const FixedLanguage english(TextLanguage::English);
     EXPECT_EQ(SizeText(0), QStringLiteral("0 bytes"));
     EXPECT_EQ(SizeText(512), QStringLiteral("512 bytes"));
-    EXPECT_EQ(SizeText(1536), QStringLiteral("1.50KB"));
+    EXPECT_EQ(SizeText(1536), QStringLiteral("1.50 KiB"));
+    EXPECT_EQ(SizeText(kGiga * 79 + kGiga / 10), QStringLiteral("79.1 GiB"));
+    EXPECT_EQ(SizeKbText(2147483648LL), QStringLiteral("2,097,152 KiB"));
 }
 
 TEST(SizeTextTest, KbColumnRoundsUpGroupsAndAligns)

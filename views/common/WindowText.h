@@ -17,3 +17,10 @@ inline QString WindowText(const char* japanese, const char* which)
 {
     return QCoreApplication::translate("Window", japanese, which);
 }
+
+// A window text that counts something: the Japanese holds %n where the count goes, and the
+// English has a singular and a plural form (Qt's numerus forms in the translation).
+inline QString WindowCountText(const char* japanese, int count)
+{
+    return QCoreApplication::translate("Window", japanese, nullptr, count);
+}

@@ -2,12 +2,13 @@
 
 #include "views/common/FileTypeIcons.h"
 #include "views/common/WindowText.h"
+#include "views/common/WindowTime.h"
 
 ContentsModel::ContentsModel(QObject* parent)
     : TextRowModel({WindowText("名前"), WindowText("元のサイズ"), WindowText("種類"), WindowText("更新日時"),
                     WindowText("暗号化日時"), WindowText("更新日時"), WindowText("状態"),
-                    QStringLiteral("元ﾌｧｲﾙ名"), QStringLiteral("ﾌﾙﾊﾟｽ"), QStringLiteral("非暗号"),
-                    QStringLiteral("ﾌｫﾙﾀﾞ識別")},
+                    WindowText("元ﾌｧｲﾙ名"), WindowText("ﾌﾙﾊﾟｽ"), WindowText("非暗号"),
+                    WindowText("ﾌｫﾙﾀﾞ識別")},
                    parent)
 {
 }
@@ -27,7 +28,8 @@ QString ContentsModel::ToolTipOf(int row) const
     QString tip = text(row, OriginalName);
     if (!isFolderRow(row) && !isPlainRow(row)) {
         tip += WindowText("\n種類： ") + text(row, TypeName) + WindowText("\n更新日時： ") +
-               text(row, ModifiedAt) + WindowText("\n元のサイズ： ") + text(row, OriginalSize).trimmed();
+               WindowTimeText(text(row, ModifiedAt)) + WindowText("\n元のサイズ： ") +
+               text(row, OriginalSize).trimmed();
     }
     return tip;
 }
@@ -47,6 +49,11 @@ QVariant ContentsModel::data(const QModelIndex& index, int role) const
         return ToolTipOf(index.row());
     case Qt::EditRole:
         return text(index.row(), index.column());
+    case Qt::DisplayRole:
+        if (index.column() == ModifiedAt || index.column() == EncryptedAt) {
+            return WindowTimeText(text(index.row(), index.column()));
+        }
+        return TextRowModel::data(index, role);
     case Qt::TextAlignmentRole:
         return index.column() == OriginalSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -3,8 +3,10 @@
 #include "views/common/TextRowModel.h"
 
 // The rows of the contents list (ContentsRow): eleven text columns with fixed indices, which
-// the operations read by (row, column). Columns from Raw on are hidden in the list. The name
-// column shows the type's icon; every row has a tooltip.
+// the operations read by (row, column). Columns from Raw on are hidden in the list; their titles
+// are translated all the same, as a screen reader may still announce them. The two time columns
+// are shown in the window's time style (WindowTimeText) and kept as recorded. The name column
+// shows the type's icon; every row has a tooltip.
 class ContentsModel : public TextRowModel
 {
     Q_OBJECT

@@ -187,9 +187,9 @@ QString ContentsView::ContentsStatusText() const
     }
     const int selected = selectedRowCount();
     if (selected > 0) {
-        return WindowText("%1 個のオブジェクトを選択").arg(selected);
+        return WindowCountText("%n 個のオブジェクトを選択", selected);
     }
-    QString text = WindowText("%1 個のオブジェクト").arg(m_model->rowCount());
+    QString text = WindowCountText("%n 個のオブジェクト", m_model->rowCount());
     qint64 bytes = 0;
     QString free;
     if (FreeSpace(m_shownFolderPath, &bytes, &free) == 0 && !free.isEmpty()) {

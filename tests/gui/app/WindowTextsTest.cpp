@@ -49,6 +49,7 @@ struct SourceText
     const char* context;
     QString source;
     QString comment;
+    bool counted = false; // WindowCountText: translated with a count, singular and plural
 };
 
 // The window's source files, as (path, contents).
@@ -70,14 +71,17 @@ QList<std::pair<QString, QString>> WindowSources()
     return files;
 }
 
-// Every text the window's code hands to the translation: WindowText("…"[, "which"]), and the
-// tables' QT_TRANSLATE_NOOP("Window"|"Command", "…") and translate("Command", "…").
+// Every text the window's code hands to the translation: WindowText("…"[, "which"]),
+// WindowCountText("…", n), and the tables' QT_TRANSLATE_NOOP("Window"|"Command", "…") and
+// translate("Command", "…").
 QList<SourceText> TranslatedTexts()
 {
     static const QString literals = QStringLiteral("((?:\\s*\"(?:[^\"\\\\]|\\\\.)*\")+)");
     static const QRegularExpression windowText(QStringLiteral("\\bWindowText\\(") + literals +
                                                QStringLiteral("(?:\\s*,") + literals +
                                                QStringLiteral(")?\\s*\\)"));
+    static const QRegularExpression countText(QStringLiteral("\\bWindowCountText\\(") + literals +
+                                              QStringLiteral("\\s*,"));
     static const QRegularExpression marked(
         QStringLiteral("(?:QT_TRANSLATE_NOOP|QCoreApplication::translate)\\(\\s*\"(Window|Command)\",") +
         literals + QStringLiteral("\\s*\\)"));
@@ -86,6 +90,10 @@ QList<SourceText> TranslatedTexts()
         for (const QRegularExpressionMatch& m : windowText.globalMatch(code)) {
             texts.append({Where(path, code, m.capturedStart()), "Window", JoinedLiterals(m.captured(1)),
                           JoinedLiterals(m.captured(2))});
+        }
+        for (const QRegularExpressionMatch& m : countText.globalMatch(code)) {
+            texts.append({Where(path, code, m.capturedStart()), "Window", JoinedLiterals(m.captured(1)),
+                          QString(), true});
         }
         for (const QRegularExpressionMatch& m : marked.globalMatch(code)) {
             texts.append({Where(path, code, m.capturedStart()),
@@ -100,15 +108,15 @@ QList<SourceText> TranslatedTexts()
 // the calls through the translation (the window's and the core's) and comments are left out.
 QStringList UntranslatedJapaneseLines()
 {
-    static const QRegularExpression translated(QStringLiteral(
-        "\\b(?:WindowText|QT_TRANSLATE_NOOP|translate|tr|Tr)\\((?:\\s*(?:\"(?:[^\"\\\\]|\\\\.)*\"|,))+"));
+    static const QRegularExpression translated(
+        QStringLiteral("\\b(?:WindowText|WindowCountText|QT_TRANSLATE_NOOP|translate|tr|Tr)\\((?:\\s*(?:\"(?:"
+                       "[^\"\\\\]|\\\\.)*\"|,))+"));
     static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
     static const QRegularExpression literal(QStringLiteral("\"(?:[^\"\\\\\\n]|\\\\.)*\""));
-    // Names the program gives files and folders, the list's hidden keys, a date marker read from
-    // a formatted time: never shown as a window text, so never translated. Literals of spaces
-    // only measure widths.
+    // Names the program gives files and folders, a date marker read from a formatted time: never
+    // shown as a window text, so never translated. Literals of spaces only measure widths.
     static const QRegularExpression kept(
-        QStringLiteral("^\"(?:KBX暗号フォルダー|新規 |元ﾌｧｲﾙ名|ﾌﾙﾊﾟｽ|非暗号|ﾌｫﾙﾀﾞ識別|日|[\\x{3000} ]*)\"$"));
+        QStringLiteral("^\"(?:KBX暗号フォルダー|新規 |日|[\\x{3000} ]*)\"$"));
     QStringList lines;
     for (const auto& [path, code] : WindowSources()) {
         QString left = code;
@@ -149,13 +157,21 @@ TEST_F(WindowTextsTest, EveryWindowTextHasItsEnglish)
     for (const SourceText& text : texts) {
         const QByteArray source = text.source.toUtf8();
         const QByteArray comment = text.comment.toUtf8();
-        const QString english = QCoreApplication::translate(
-            text.context, source.constData(), comment.isEmpty() ? nullptr : comment.constData());
-        // The language list names Japanese in Japanese as well, so that it can be found again.
-        const bool languageName = text.source == QStringLiteral("日本語");
-        if ((english == text.source && text.source.contains(Japanese)) ||
-            (english.contains(Japanese) && !languageName)) {
-            missing << text.where + QStringLiteral(": ") + text.source;
+        // A counted text needs both its forms; one that is not counted is asked for once.
+        for (const int count : text.counted ? QList<int>{1, 2} : QList<int>{-1}) {
+            const QString english = QCoreApplication::translate(
+                text.context, source.constData(), comment.isEmpty() ? nullptr : comment.constData(), count);
+            QString japanese = text.source;
+            if (count >= 0) {
+                japanese.replace(QStringLiteral("%n"), QString::number(count));
+            }
+            // The language list names Japanese in Japanese as well, so that it can be found again.
+            const bool languageName = text.source == QStringLiteral("日本語");
+            if ((english == japanese && text.source.contains(Japanese)) ||
+                (english.contains(Japanese) && !languageName) ||
+                (count >= 0 && !english.contains(QString::number(count)))) {
+                missing << text.where + QStringLiteral(": ") + text.source;
+            }
         }
     }
     QCoreApplication::removeTranslator(translator);

@@ -408,6 +408,26 @@ TEST_F(MainWindowTest, SplitterWidthsSurviveARestart)
     EXPECT_EQ(again.settings().decryptedPaneWidth, 32);
 }
 
+// Until the user sizes it, the decrypted copies' pane takes a quarter of a wide window rather
+// than the narrow first default, and closing the window does not turn that share into a choice.
+TEST_F(MainWindowTest, DecryptedPaneTakesAShareUntilTheUserSizesIt)
+{
+    {
+        MainWindow frame(dataFolder());
+        ASSERT_TRUE(frame.isCreated());
+        frame.resize(1270, 600);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        auto* splitter = frame.findChild<QSplitter*>(QStringLiteral("CUSplitterWnd"));
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_GE(splitter->sizes().at(2), 1270 / 4 - 20);
+        frame.close();
+    }
+    MainWindow again(dataFolder());
+    ASSERT_TRUE(again.isCreated());
+    EXPECT_EQ(again.settings().decryptedPaneWidth, SettingsRecord().decryptedPaneWidth);
+}
+
 // Drops from outside onto the tree: a single folder on empty space is offered for registration
 // and registered; several items there, or a file, are refused with their message.
 TEST_F(MainWindowTest, FolderDroppedOnEmptyTreeSpaceIsRegistered)
