@@ -12,11 +12,11 @@
 #include "cli/FolderOptions.h"
 #include "cli/SharedTexts.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -43,10 +43,17 @@ QString shortLine(const QString& top, const ClassifiedEntry& entry)
 
 // A time of the long listing as ISO 8601 writes it ("2026-12-13 07:54:01", local time); a text
 // that holds no time ("invalid (…)") is shown as it is.
+// The text is only rearranged: a conversion through QDateTime would read the time zone again
+// for every line.
 QString isoTime(const QString& text)
 {
-    const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text;
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})/(\\d{2})/(\\d{2}) (\\d{2}:\\d{2}:\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch()
+               ? QStringLiteral("%1-%2-%3 %4")
+                     .arg(match.captured(1), match.captured(2), match.captured(3), match.captured(4))
+               : text;
 }
 
 QString longLine(const QString& top, const ClassifiedEntry& entry)
