@@ -1,7 +1,8 @@
 // Writing a container: header placeholder, name block, the compressed and enciphered body in
 // chunks of 128000 bytes, then the real header over the placeholder. A slot that writes the
 // strong format writes its header and sealed metadata first (nothing in them waits for the
-// body) and seals the body chunk by chunk instead. A large file is deflated on
+// body) and seals the body chunk by chunk instead. Pieces that would not shrink go into the
+// stream as stored blocks (StoredBlocks). A large file is deflated on
 // several threads into the same kind of zlib stream; the body is enciphered and written on the
 // calling thread either way, as one CBC chain in order (or sealed chunk by chunk). Such a body is
 // also checked while it is written, by a verifier that reads back each chunk once it is on disk.
@@ -14,6 +15,7 @@
 #include "engine/ParallelDeflate.h"
 #include "engine/PosixFile.h"
 #include "engine/SealedBody.h"
+#include "engine/StoredBlocks.h"
 #include "engine/StrongFormat.h"
 #include "util/BusyState.h"
 #include "util/ErrorText.h"
@@ -81,6 +83,7 @@ private:
     int encipherField(QByteArray* field, const QString& slot, Msg failureMessage);
     int compressBody(qint64 plainSize);
     int compressSerially(qint64 plainSize);
+    int chooseLevel(z_stream& z, qint64 length);
     int compressInParallel(qint64 plainSize, int workers);
     int finishBody(qint64 bytesRead, qint64 plainSize);
     int writeChunk(unsigned char* chunk, int length);
@@ -378,6 +381,9 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
                 return fail(Result::ReadError);
             }
             bytesRead += n;
+            if (const int rc = chooseLevel(z, n)) {
+                return fail(rc);
+            }
             z.next_in = m_input.get();
             z.avail_in = uInt(n);
             if (n < ChunkSize) {
@@ -414,6 +420,30 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
         return Result::Failed;
     }
     return finishBody(bytesRead, plainSize);
+}
+
+// Deflates the `length` bytes just read at the default level, or stores them when they do not
+// look worth it. A change of level ends the deflate block before it (the output may have to be
+// written out first to make room), so the stream stays one stream.
+int EncryptStreamRun::chooseLevel(z_stream& z, qint64 length)
+{
+    const int level = StoredBlocks::WorthDeflating(m_input.get(), size_t(length)) ? Z_DEFAULT_COMPRESSION
+                                                                                  : Z_NO_COMPRESSION;
+    for (;;) {
+        const int rc = deflateParams(&z, level, Z_DEFAULT_STRATEGY);
+        if (rc == Z_OK) {
+            return 0;
+        }
+        if (rc != Z_BUF_ERROR || z.avail_out > 0) {
+            ShowEngineError(MsgA(Msg::DeflateFailed) + ZlibText(z.msg));
+            return Result::Failed;
+        }
+        if (const int w = writeChunk(m_output.get(), ChunkSize)) {
+            return w;
+        }
+        z.next_out = m_output.get();
+        z.avail_out = ChunkSize;
+    }
 }
 
 // The whole file must have been read: a file that grew or shrank meanwhile is refused.
