@@ -20,43 +20,6 @@ namespace {
 
 using namespace DocumentedReading;
 
-struct Opened
-{
-    QString signature, version, hint, name, passwordCheck;
-    qint64 size = -1, modified = -1, encryptedAt = -1;
-    QByteArray plain, tail;
-    bool endedExactly = false;
-};
-
-// "Layout", "Header", "Name block" and "Body", step by step.
-Opened openDocumented(const QByteArray& file, const QByteArray& password)
-{
-    const DocumentedKey program = deriveKey("KbxIntrinsic#Kurabox@2026!key");
-    const DocumentedKey folder = deriveKey(password);
-    Opened o;
-    const QByteArray header = decipher(program, file.left(384));
-    o.signature = utf16At(header, 0, 12);
-    o.version = utf16At(header, 24, 3);
-    const int fill = numberAt<quint16>(header, 30);
-    o.hint = utf16At(header, 32, 48);
-    o.size = numberAt<qint64>(header, 144);
-    const int nameLength = numberAt<qint16>(header, 152);
-    o.tail = decipher(folder, header.mid(214, 64));
-    const QByteArray times = decipher(folder, header.mid(280, 16));
-    o.encryptedAt = numberAt<qint64>(times, 0);
-    o.modified = numberAt<qint64>(times, 8);
-    o.passwordCheck = utf16At(decipher(folder, header.mid(296, 32)), 0, 16);
-    if (o.passwordCheck != QStringLiteral("Kurabox-PassChk0")) {
-        return o; // another password: nothing further deciphers to sense
-    }
-    const QByteArray nameBlock = decipher(folder, file.mid(384, nameLength));
-    o.name = utf16At(nameBlock, 2, numberAt<qint16>(nameBlock, 0));
-    QByteArray body = decipher(folder, file.mid(384 + nameLength));
-    body.chop(fill);
-    o.plain = inflateAll(body, &o.endedExactly);
-    return o;
-}
-
 class ContainerFormatDocumentTest : public ::testing::Test
 {
 protected:
