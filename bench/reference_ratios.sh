@@ -27,28 +27,15 @@ rounds=${KBX_BENCH_ROUNDS:-5}
 photo_count=${KBX_BENCH_PHOTOS:-200}
 password='Bench-Pass-2468'
 
-die() {
-    echo "reference_ratios.sh: $*" >&2
-    exit 2
-}
-
-[[ -x $kbx && ! -d $kbx ]] || die "$kbx is not an executable kbx (give its path as the first argument)"
-for tool in openssl awk head cmp; do
-    command -v "$tool" >/dev/null || die "$tool is not installed"
-done
+tools=(openssl awk head cmp truncate)
+# shellcheck source=bench/bench_setup.sh
+source "$repo_root/bench/bench_setup.sh"
 have() { command -v "$1" >/dev/null; }
 have_age=false
 have age && have age-keygen && have_age=true
 have_pigz=false
 have pigz && have_pigz=true
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kbx-ratios.XXXXXX")
-cleanup() { rm -rf -- "$work"; }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-log=$work/stderr.log
-bytes=$((size_mib * 1024 * 1024))
 if $have_age; then
     age-keygen -o "$work/age.key" 2>/dev/null
     recipient=$(age-keygen -y "$work/age.key")
@@ -103,14 +90,6 @@ derivation_seconds() {
 }
 
 make_random() { head -c "$bytes" /dev/urandom >"$1"; }
-# Licence texts of the installed packages, repeated up to the size (numbers when there are none).
-make_text() {
-    local seed=$work/seed.txt
-    find /usr/share/doc -maxdepth 2 -type f -name copyright -exec cat {} + >"$seed" 2>/dev/null || true
-    [[ -s $seed ]] || seq 1 500000 >"$seed"
-    while (($(size_of "$1" 2>/dev/null || echo 0) < bytes)); do cat "$seed" >>"$1"; done
-    truncate -s "$bytes" "$1"
-}
 make_mixed() {
     make_text "$work/text.tmp"
     local mib

@@ -149,8 +149,10 @@ TEST_F(ParallelDeflateTest, StoresTheBlocksThatWouldNotShrink)
         CollectingSink sink;
         qint64 consumed = 0;
         ASSERT_EQ(deflateFile(data, workers, sink, &consumed), Result::Ok);
-        EXPECT_EQ(inflateAll(sink.stream, data.size()), data);
-        const QList<DocumentedReading::DeflateBlock> blocks = DocumentedReading::deflateBlocks(sink.stream);
+        QList<DocumentedReading::DeflateBlock> blocks;
+        bool endedExactly = false;
+        EXPECT_EQ(DocumentedReading::inflateAll(sink.stream, &endedExactly, &blocks), data);
+        EXPECT_TRUE(endedExactly);
         for (int i = 0; i < random.size(); ++i) {
             const qint64 end = std::min<qint64>(data.size(), (i + 1) * Block);
             EXPECT_EQ(DocumentedReading::storedWithin(blocks, i * Block, end),

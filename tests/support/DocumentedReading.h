@@ -74,7 +74,19 @@ T numberAt(const QByteArray& bytes, int offset)
     return value;
 }
 
-inline QByteArray inflateAll(const QByteArray& stream, bool* endedExactly)
+// One deflate block of a zlib stream: whether it is stored, and the plain bytes it gives.
+struct DeflateBlock
+{
+    bool stored = false;
+    qint64 start = 0;
+    qint64 length = 0;
+};
+
+// Inflates a zlib stream; *endedExactly tells whether the stream ended with its last byte. With
+// `blocks`, lists its deflate blocks too: inflate stops before each block's header, whose three
+// bits follow the `unused` high bits of the last byte it took.
+inline QByteArray inflateAll(const QByteArray& stream, bool* endedExactly,
+                             QList<DeflateBlock>* blocks = nullptr)
 {
     z_stream z{};
     inflateInit(&z);
@@ -86,51 +98,24 @@ inline QByteArray inflateAll(const QByteArray& stream, bool* endedExactly)
         char buffer[65536];
         z.next_out = reinterpret_cast<Bytef*>(buffer);
         z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
+        rc = inflate(&z, blocks ? Z_BLOCK : Z_NO_FLUSH);
         out.append(buffer, int(sizeof buffer - z.avail_out));
-    }
-    *endedExactly = rc == Z_STREAM_END && z.avail_in == 0;
-    inflateEnd(&z);
-    return out;
-}
-
-// One deflate block of a zlib stream: whether it is stored, and the plain bytes it gives.
-struct DeflateBlock
-{
-    bool stored = false;
-    qint64 start = 0;
-    qint64 length = 0;
-};
-
-// The deflate blocks of a zlib stream in order, found by inflating it with zlib alone one block
-// at a time and reading each block's three header bits where inflate stopped.
-inline QList<DeflateBlock> deflateBlocks(const QByteArray& stream)
-{
-    QList<DeflateBlock> blocks;
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
-    z.avail_in = uInt(stream.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        char buffer[65536];
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_BLOCK);
-        if (!blocks.isEmpty()) {
-            blocks.last().length = qint64(z.total_out) - blocks.last().start;
+        if (!blocks) {
+            continue;
         }
-        // Stopped before a block header that is not past the last block: the header's bits
-        // follow the `unused` high bits of the last byte taken.
+        if (!blocks->isEmpty()) {
+            blocks->last().length = qint64(z.total_out) - blocks->last().start;
+        }
         if (rc == Z_OK && (z.data_type & 128) != 0 && (z.data_type & 64) == 0 && z.avail_in > 0) {
             const int unused = z.data_type & 7;
             const unsigned bits = (unused > 0 ? unsigned(z.next_in[-1]) >> (8 - unused) : 0u) |
                                   unsigned(z.next_in[0]) << unused;
-            blocks.append({((bits >> 1) & 3) == 0, qint64(z.total_out), 0});
+            blocks->append({((bits >> 1) & 3) == 0, qint64(z.total_out), 0});
         }
     }
+    *endedExactly = rc == Z_STREAM_END && z.avail_in == 0;
     inflateEnd(&z);
-    return blocks;
+    return out;
 }
 
 // The plain bytes of [from, to) that stored blocks give.
