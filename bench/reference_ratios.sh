@@ -14,8 +14,9 @@
 #
 #   bench/reference_ratios.sh [KBX_BINARY]     (default: build/release/kbx of this repository)
 #
-# KBX_BENCH_MIB (128), KBX_BENCH_ROUNDS (5) and KBX_BENCH_PHOTOS (200) set the size, the rounds
-# and the number of photos. In each round the commands of a pair run back to back, kbx first in
+# KBX_BENCH_MIB (128), KBX_BENCH_ROUNDS (5), KBX_BENCH_KINDS ("random text mixed") and
+# KBX_BENCH_PHOTOS (200, 0 for none) set the size, the rounds, the data and the number of
+# photos. In each round the commands of a pair run back to back, kbx first in
 # odd rounds; each ratio shown is the median of the rounds' ratios. Without age, the age columns
 # show "-"; without pigz, the pipeline's.
 set -euo pipefail
@@ -61,7 +62,7 @@ pigz_encrypt() { pigz -6 <"$1" | openssl enc -aes-256-cbc -pbkdf2 -pass "pass:$p
 # The median of the numbers on standard input.
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) printf "%.3f", v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v k="$1" -v r="$2" 'BEGIN { if (r > 0) printf "%.3f", k / r; else print "n/a" }'; }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.3f", d > 0 ? d : 0 }'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }'; }
 size_of() { stat -c %s "$1"; }
 
 # Times a pair: kbx's command and the reference's, in the order of the round. Prints "kbx ref".
@@ -126,12 +127,16 @@ age_photos() {
 # container's size over the pipeline's output.
 row() { printf '%-8s %-6s %-8s %8s %8s %8s %-9s %10s\n' "$@"; }
 echo "kbx: $kbx ($("$kbx" --version)); ${size_mib} MiB, ${rounds} rounds; ratios are kbx / reference"
+# A test build of kbx takes small limits for new format 002 keys from here, so that the noise
+# of a long derivation does not swamp what is left after it is taken off; a release build keeps
+# its limits, and the derivation is taken off all the same.
+export KURABOX_TEST_KEY_LIMITS=${KURABOX_TEST_KEY_LIMITS:-1,8192}
 derivation=$(derivation_seconds)
 echo "one key derivation of format 002 (taken off its times): ${derivation} s"
 echo
 row data format work "kbx s" "ref s" "ratio" "against" "size"
 
-for kind in random text mixed; do
+for kind in ${KBX_BENCH_KINDS:-random text mixed}; do
     plain=$work/$kind.dat
     "make_$kind" "$plain"
     cat "$plain" >/dev/null
@@ -175,6 +180,9 @@ for kind in random text mixed; do
     rm -f -- "$plain"
 done
 
+if ((photo_count == 0)); then
+    exit 0
+fi
 if ! $have_age || ! { convert -version 2>/dev/null | grep -q ImageMagick || have cjpeg; }; then
     echo
     echo "photos: skipped (needs age, and cjpeg or ImageMagick's convert)"
