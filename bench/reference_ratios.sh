@@ -14,11 +14,11 @@
 #
 #   bench/reference_ratios.sh [KBX_BINARY]     (default: build/release/kbx of this repository)
 #
-# KBX_BENCH_MIB (128), KBX_BENCH_ROUNDS (5), KBX_BENCH_KINDS ("random text mixed") and
-# KBX_BENCH_PHOTOS (200, 0 for none) set the size, the rounds, the data and the number of
-# photos. In each round the commands of a pair run back to back, kbx first in
-# odd rounds; each ratio shown is the median of the rounds' ratios. Without age, the age columns
-# show "-"; without pigz, the pipeline's.
+# KBX_BENCH_MIB (128), KBX_BENCH_ROUNDS (5), KBX_BENCH_KINDS ("random text mixed"; "" for none)
+# and KBX_BENCH_PHOTOS (200; 0 for none) set the size, the rounds, the data and the number of
+# photos. In each round the commands of a pair run back to back, kbx first in odd rounds; each
+# ratio shown is the median of the rounds' ratios. Without age, the age rows are left out;
+# without pigz, the pipeline's.
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -136,7 +136,7 @@ echo "one key derivation of format 002 (taken off its times): ${derivation} s"
 echo
 row data format work "kbx s" "ref s" "ratio" "against" "size"
 
-for kind in ${KBX_BENCH_KINDS:-random text mixed}; do
+for kind in ${KBX_BENCH_KINDS-random text mixed}; do
     plain=$work/$kind.dat
     "make_$kind" "$plain"
     cat "$plain" >/dev/null
