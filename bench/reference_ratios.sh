@@ -6,7 +6,7 @@
 #   decrypt  against `age -d`
 # for kbx's format 001 and 002, on 128 MiB of random bytes (what photos, video and archives look
 # like to deflate), 128 MiB of text and 128 MiB of the two in turns of 1 MiB; and, when cjpeg or
-# ImageMagick's convert can make them, a folder of JPEG photos of noise added with `kbx add -r`
+# ImageMagick's convert can make them, a folder of JPEG photos of noise added with `kbx add`
 # against `age -r` run on each photo. A format 002 run derives its key once (a folder's login
 # does that anyway): that derivation, measured as the time kbx takes more for a one-byte file in
 # 002 than in 001, is taken off its times. kbx checks every container it writes before putting

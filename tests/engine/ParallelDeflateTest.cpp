@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -158,6 +159,14 @@ TEST_F(ParallelDeflateTest, StoresTheBlocksThatWouldNotShrink)
             EXPECT_EQ(DocumentedReading::storedWithin(blocks, i * Block, end),
                       random[i] ? end - i * Block : 0)
                 << "block " << i;
+            // Deflate itself falls back to stored blocks of about 16 KiB on random bytes; bytes
+            // that never went through it come in stored blocks of up to 65,535.
+            const qsizetype pieces = std::count_if(blocks.begin(), blocks.end(), [&](const auto& b) {
+                return b.length > 0 && b.start >= i * Block && b.start < end;
+            });
+            if (random[i]) {
+                EXPECT_EQ(pieces, (end - i * Block + 65534) / 65535) << "block " << i;
+            }
         }
     }
 }
