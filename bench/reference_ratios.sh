@@ -42,15 +42,16 @@ if $have_age; then
     recipient=$(age-keygen -y "$work/age.key")
 fi
 
-# Wall-clock seconds of one command; its output is dropped, its errors go to the log.
+# Wall-clock and CPU seconds (user and system, with its children) of one command, as "wall cpu";
+# its output is dropped, its errors go to the log.
 seconds() {
-    local TIMEFORMAT=%R result
+    local TIMEFORMAT='%R %U %S' result
     if ! result=$({ time "$@" >/dev/null 2>>"$log"; } 2>&1); then
         echo "reference_ratios.sh: failed: $*" >&2
         cat "$log" >&2
         exit 1
     fi
-    echo "$result"
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$result"
 }
 
 kbx_encrypt() { rm -f -- "$3"; printf '%s\n' "$password" | "$kbx" encrypt --format "$1" "$2" "$3"; }
@@ -65,7 +66,8 @@ ratio() { awk -v k="$1" -v r="$2" 'BEGIN { if (r > 0) printf "%.3f", k / r; else
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }'; }
 size_of() { stat -c %s "$1"; }
 
-# Times a pair: kbx's command and the reference's, in the order of the round. Prints "kbx ref".
+# Times a pair: kbx's command and the reference's, in the order of the round. Prints
+# "kbx-wall kbx-cpu reference-wall reference-cpu".
 pair() {
     local round=$1 kbx_command=$2 reference_command=$3 k r
     if ((round % 2)); then
@@ -78,16 +80,22 @@ pair() {
     echo "$k $r"
 }
 
-# The time one key derivation of format 002 adds, median of the rounds.
+# The wall and CPU time one key derivation of format 002 adds, medians of the rounds.
 derivation_seconds() {
     printf 'x' >"$work/one.txt"
-    local i strong compatible
+    local i
     for ((i = 1; i <= rounds; i++)); do
-        read -r strong compatible < <(pair "$i" "kbx_encrypt 2 $work/one.txt $work/one.2" \
-            "kbx_encrypt 1 $work/one.txt $work/one.1")
-        minus "$strong" "$compatible"
-        echo
-    done | median
+        pair "$i" "kbx_encrypt 2 $work/one.txt $work/one.2" "kbx_encrypt 1 $work/one.txt $work/one.1"
+    done >"$work/derivations"
+    echo "$(awk '{ print $1 - $3 }' "$work/derivations" | median) $(awk '{ print $2 - $4 }' "$work/derivations" | median)"
+}
+
+# Appends the times of one pair to FILE as "kbx-wall reference-wall kbx-cpu reference-cpu", the
+# derivation taken off kbx's times in format 002.
+record() {
+    local file=$1 kw kc rw rc
+    read -r kw kc rw rc < <(pair "$round" "$2" "$3")
+    echo "$(minus "$kw" "$off_wall") $rw $(minus "$kc" "$off_cpu") $rc" >>"$file"
 }
 
 make_random() { head -c "$bytes" /dev/urandom >"$1"; }
@@ -123,37 +131,37 @@ age_photos() {
     for f in "$work"/photos/*.jpg; do age -r "$recipient" -o "$work/aged/${f##*/}.age" "$f"; done
 }
 
-# size: for age, how much larger the container is than the file; for the pipeline, the
+# ratio: of the wall-clock times; cpu: of the CPU times (user and system), which a busy machine
+# disturbs less. size: for age, how much larger the container is than the file; for the pipeline, the
 # container's size over the pipeline's output.
-row() { printf '%-8s %-6s %-8s %8s %8s %8s %-9s %10s\n' "$@"; }
+row() { printf '%-8s %-6s %-8s %8s %8s %8s %8s %-9s %10s\n' "$@"; }
 echo "kbx: $kbx ($("$kbx" --version)); ${size_mib} MiB, ${rounds} rounds; ratios are kbx / reference"
 # A test build of kbx takes small limits for new format 002 keys from here, so that the noise
 # of a long derivation does not swamp what is left after it is taken off; a release build keeps
 # its limits, and the derivation is taken off all the same.
 export KURABOX_TEST_KEY_LIMITS=${KURABOX_TEST_KEY_LIMITS:-1,8192}
-derivation=$(derivation_seconds)
-echo "one key derivation of format 002 (taken off its times): ${derivation} s"
+read -r derivation_wall derivation_cpu < <(derivation_seconds)
+echo "one key derivation of format 002 (taken off its times): ${derivation_wall} s, ${derivation_cpu} s of CPU"
 echo
-row data format work "kbx s" "ref s" "ratio" "against" "size"
+row data format work "kbx s" "ref s" "ratio" "cpu" "against" "size"
 
 for kind in ${KBX_BENCH_KINDS-random text mixed}; do
     plain=$work/$kind.dat
     "make_$kind" "$plain"
     cat "$plain" >/dev/null
     for format in 1 2; do
-        off=0
-        ((format == 2)) && off=$derivation
+        off_wall=0 off_cpu=0
+        if ((format == 2)); then
+            off_wall=$derivation_wall off_cpu=$derivation_cpu
+        fi
         rm -f -- "$work/enc_age" "$work/enc_pigz" "$work/dec_age"
-        for ((i = 1; i <= rounds; i++)); do
+        for ((round = 1; round <= rounds; round++)); do
             if $have_age; then
-                read -r k r < <(pair "$i" "kbx_encrypt $format $plain $work/c.kbxf" "age_encrypt $plain $work/c.age")
-                echo "$(minus "$k" "$off") $r" >>"$work/enc_age"
-                read -r k r < <(pair "$i" "kbx_decrypt $work/c.kbxf $work/back.dat" "age_decrypt $work/c.age $work/age.out")
-                echo "$(minus "$k" "$off") $r" >>"$work/dec_age"
+                record "$work/enc_age" "kbx_encrypt $format $plain $work/c.kbxf" "age_encrypt $plain $work/c.age"
+                record "$work/dec_age" "kbx_decrypt $work/c.kbxf $work/back.dat" "age_decrypt $work/c.age $work/age.out"
             fi
             if $have_pigz; then
-                read -r k r < <(pair "$i" "kbx_encrypt $format $plain $work/c.kbxf" "pigz_encrypt $plain $work/c.pigz")
-                echo "$(minus "$k" "$off") $r" >>"$work/enc_pigz"
+                record "$work/enc_pigz" "kbx_encrypt $format $plain $work/c.kbxf" "pigz_encrypt $plain $work/c.pigz"
             fi
         done
         [[ -f $work/c.kbxf ]] || kbx_encrypt "$format" "$plain" "$work/c.kbxf" 2>>"$log"
@@ -169,11 +177,12 @@ for kind in ${KBX_BENCH_KINDS-random text mixed}; do
             esac
             k=$(awk '{ print $1 }' "$work/$work_kind" | median)
             r=$(awk '{ print $2 }' "$work/$work_kind" | median)
-            q=$(while read -r a b; do ratio "$a" "$b"; echo; done <"$work/$work_kind" | median)
+            q=$(while read -r a b _; do ratio "$a" "$b"; echo; done <"$work/$work_kind" | median)
+            cpu=$(while read -r _ _ a b; do ratio "$a" "$b"; echo; done <"$work/$work_kind" | median)
             size=""
             [[ $work_kind == enc_age ]] && size=$larger
-            [[ $work_kind == enc_pigz ]] && size="$(ratio "$(size_of "$work/c.kbxf")" "$(size_of "$work/c.pigz")")x"
-            row "$kind" "00$format" "$label" "$k" "$r" "$q" "$reference" "$size"
+            [[ $work_kind == enc_pigz ]] && size="$(awk -v k="$(size_of "$work/c.kbxf")" -v p="$(size_of "$work/c.pigz")" 'BEGIN { printf "%.4f", k / p }')x"
+            row "$kind" "00$format" "$label" "$k" "$r" "$q" "$cpu" "$reference" "$size"
         done
         rm -f -- "$work"/c.* "$work/back.dat" "$work/age.out"
     done
@@ -191,16 +200,18 @@ fi
 make_photos "$work/photos"
 cat "$work"/photos/* >/dev/null
 photo_mib=$(du -sm "$work/photos" | awk '{ print $1 }')
-: >"$work/photos.times"
-for ((i = 1; i <= rounds; i++)); do
+off_wall=0 off_cpu=0
+for ((round = 1; round <= rounds; round++)); do
     rm -rf -- "$work/folder" "$work/aged"
     mkdir -p "$work/folder" "$work/aged"
-    pair "$i" kbx_add_photos age_photos >>"$work/photos.times"
+    record "$work/photos.times" kbx_add_photos age_photos
 done
 k=$(awk '{ print $1 }' "$work/photos.times" | median)
 r=$(awk '{ print $2 }' "$work/photos.times" | median)
-q=$(while read -r a b; do ratio "$a" "$b"; echo; done <"$work/photos.times" | median)
+q=$(while read -r a b _; do ratio "$a" "$b"; echo; done <"$work/photos.times" | median)
+cpu=$(while read -r _ _ a b; do ratio "$a" "$b"; echo; done <"$work/photos.times" | median)
 echo
 echo "photos: ${photo_count} JPEG files of noise, ${photo_mib} MiB; kbx add (001) against age -r on each file"
-printf 'per file: kbx %.1f ms, age %.1f ms; ratio %s\n' "$(awk -v t="$k" -v n="$photo_count" 'BEGIN { print t * 1000 / n }')" \
-    "$(awk -v t="$r" -v n="$photo_count" 'BEGIN { print t * 1000 / n }')" "$q"
+printf 'per file: kbx %.1f ms, age %.1f ms; ratio %s, cpu %s\n' \
+    "$(awk -v t="$k" -v n="$photo_count" 'BEGIN { print t * 1000 / n }')" \
+    "$(awk -v t="$r" -v n="$photo_count" 'BEGIN { print t * 1000 / n }')" "$q" "$cpu"
