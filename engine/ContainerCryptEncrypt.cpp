@@ -1,11 +1,11 @@
 // Writing a container: header placeholder, name block, the compressed and enciphered body in
 // chunks of 128000 bytes, then the real header over the placeholder. A slot that writes the
 // strong format writes its header and sealed metadata first (nothing in them waits for the
-// body) and seals the body chunk by chunk instead. Pieces that would not shrink go into the
-// stream as stored blocks (StoredBlocks). A large file is deflated on
-// several threads into the same kind of zlib stream; the body is enciphered and written on the
-// calling thread either way, as one CBC chain in order (or sealed chunk by chunk). Such a body is
-// also checked while it is written, by a verifier that reads back each chunk once it is on disk.
+// body) and seals the body chunk by chunk instead. A large file is deflated on several threads
+// into the same kind of zlib stream; either way, pieces that would not shrink go into the stream
+// as stored blocks (StoredBlocks). The body is enciphered and written on the calling thread, as
+// one CBC chain in order (or sealed chunk by chunk). A body deflated on several threads is also
+// checked while it is written, by a verifier that reads back each chunk once it is on disk.
 
 #include "engine/BodyVerifier.h"
 #include "engine/ContainerCrypt.h"
