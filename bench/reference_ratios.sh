@@ -118,9 +118,9 @@ make_photos() {
     local i
     for ((i = 0; i < photo_count; i++)); do
         if convert -version 2>/dev/null | grep -q ImageMagick; then
-            convert -size 2048x1536 xc: +noise Random -quality 95 "$1/photo$i.jpg"
+            convert -size 1440x1080 xc: +noise Random -quality 95 "$1/photo$i.jpg"
         else
-            { printf 'P6\n2048 1536\n255\n'; head -c $((2048 * 1536 * 3)) /dev/urandom; } |
+            { printf 'P6\n1440 1080\n255\n'; head -c $((1440 * 1080 * 3)) /dev/urandom; } |
                 cjpeg -quality 95 >"$1/photo$i.jpg"
         fi
     done
