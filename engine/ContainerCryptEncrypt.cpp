@@ -77,6 +77,8 @@ private:
     int runStrong(const StrongKey::Params& params, const QString& hint, const QString& plainName,
                   const Source& source, qint64* written);
     int writeSealed(const unsigned char* sealed, std::size_t length);
+    // `length` more bytes of the body are on disk.
+    void bodyWritten(qint64 length);
     bool compressesInParallel(qint64 plainSize) const;
     // Hands the check that followed the writer to the verification after the write.
     void recordFollowedBody(bool matched, qint64 plainSize);
@@ -104,6 +106,7 @@ private:
     int m_gathered = 0; // bytes of m_output not yet written (parallel deflate)
     QString m_slot;
     qint64 m_bodyOffset = 0;
+    EarlyWriteBack m_writeBack{m_target};
     std::unique_ptr<BodyVerifier> m_verifier; // stopped and joined with the run
     std::unique_ptr<BodySealer> m_sealer;     // the strong format's body
 };
@@ -270,11 +273,17 @@ int EncryptStreamRun::writeSealed(const unsigned char* sealed, std::size_t lengt
     if (!WriteAll(m_target, sealed, qint64(length))) {
         return Result::WriteError;
     }
-    m_bodyBytes += qint64(length);
+    bodyWritten(qint64(length));
+    return 0;
+}
+
+void EncryptStreamRun::bodyWritten(qint64 length)
+{
+    m_bodyBytes += length;
+    m_writeBack.written(m_bodyOffset + m_bodyBytes);
     if (m_verifier) {
         m_verifier->written(m_bodyBytes);
     }
-    return 0;
 }
 
 int EncryptStreamRun::compressBody(qint64 plainSize)
@@ -475,10 +484,7 @@ int EncryptStreamRun::writeChunk(unsigned char* chunk, int length)
     if (!WriteAll(m_target, m_enciphered.get(), padded)) {
         return Result::WriteError;
     }
-    m_bodyBytes += padded;
-    if (m_verifier) {
-        m_verifier->written(m_bodyBytes);
-    }
+    bodyWritten(padded);
     return 0;
 }
 
