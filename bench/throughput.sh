@@ -19,39 +19,11 @@ kbx=${1:-$repo_root/build/release/kbx}
 size_mib=${KBX_BENCH_MIB:-256}
 password='Bench-Pass-2468'
 
-die() {
-    echo "throughput.sh: $*" >&2
-    exit 2
-}
+tools=(gzip openssl awk truncate cmp)
+# shellcheck source=bench/bench_setup.sh
+source "$repo_root/bench/bench_setup.sh"
 
-[[ -x $kbx && ! -d $kbx ]] || die "$kbx is not an executable kbx (give its path as the first argument)"
-for tool in gzip openssl awk truncate cmp; do
-    command -v "$tool" >/dev/null || die "$tool is not installed"
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kbx-throughput.XXXXXX")
-cleanup() { rm -rf -- "$work"; }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-log=$work/stderr.log
-bytes=$((size_mib * 1024 * 1024))
-
-# Text that compresses like ordinary documents: the licence texts of the installed packages,
-# repeated up to the size (numbers when the system has none).
-make_compressible() {
-    local seed=$work/seed.txt
-    find /usr/share/doc -maxdepth 2 -type f -name copyright -exec cat {} + >"$seed" 2>/dev/null || true
-    [[ -s $seed ]] || seq 1 500000 >"$seed"
-    local seed_size repeats i
-    seed_size=$(stat -c %s "$seed")
-    repeats=$(((bytes + seed_size - 1) / seed_size))
-    for ((i = 0; i < repeats; i++)); do
-        cat "$seed"
-    done >"$1"
-    truncate -s "$bytes" "$1"
-    rm -f -- "$seed"
-}
+make_compressible() { make_text "$1"; }
 
 make_incompressible() {
     head -c "$bytes" /dev/urandom >"$1"

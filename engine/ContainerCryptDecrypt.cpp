@@ -64,6 +64,7 @@ private:
     int m_source;
     int m_target;
     bool m_verifyOnly;
+    EarlyWriteBack m_writeBack{m_target};
     std::unique_ptr<unsigned char[]> m_input;
     std::unique_ptr<unsigned char[]> m_output;
     qint64 m_produced = 0;
@@ -161,8 +162,11 @@ int DecryptStreamRun::emitOutput(qint64 length)
                         Tr(" (%1, >%2)", "（%1,>%2）").arg(m_expected).arg(m_produced + length));
         return Result::Failed;
     }
-    if (!m_verifyOnly && !WriteAll(m_target, m_output.get(), length)) {
-        return Result::WriteError;
+    if (!m_verifyOnly) {
+        if (!WriteAll(m_target, m_output.get(), length)) {
+            return Result::WriteError;
+        }
+        m_writeBack.written(m_produced + length);
     }
     LastChunkRecord& last = m_crypt.m_lastChunk;
     last.offset = m_produced;

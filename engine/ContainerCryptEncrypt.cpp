@@ -1,10 +1,11 @@
 // Writing a container: header placeholder, name block, the compressed and enciphered body in
 // chunks of 128000 bytes, then the real header over the placeholder. A slot that writes the
 // strong format writes its header and sealed metadata first (nothing in them waits for the
-// body) and seals the body chunk by chunk instead. A large file is deflated on
-// several threads into the same kind of zlib stream; the body is enciphered and written on the
-// calling thread either way, as one CBC chain in order (or sealed chunk by chunk). Such a body is
-// also checked while it is written, by a verifier that reads back each chunk once it is on disk.
+// body) and seals the body chunk by chunk instead. A large file is deflated on several threads
+// into the same kind of zlib stream; either way, pieces that would not shrink go into the stream
+// as stored blocks (StoredBlocks). The body is enciphered and written on the calling thread, as
+// one CBC chain in order (or sealed chunk by chunk). A body deflated on several threads is also
+// checked while it is written, by a verifier that reads back each chunk once it is on disk.
 
 #include "engine/BodyVerifier.h"
 #include "engine/ContainerCrypt.h"
@@ -14,6 +15,7 @@
 #include "engine/ParallelDeflate.h"
 #include "engine/PosixFile.h"
 #include "engine/SealedBody.h"
+#include "engine/StoredBlocks.h"
 #include "engine/StrongFormat.h"
 #include "util/BusyState.h"
 #include "util/ErrorText.h"
@@ -75,12 +77,15 @@ private:
     int runStrong(const StrongKey::Params& params, const QString& hint, const QString& plainName,
                   const Source& source, qint64* written);
     int writeSealed(const unsigned char* sealed, std::size_t length);
+    // `length` more bytes of the body are on disk.
+    void bodyWritten(qint64 length);
     bool compressesInParallel(qint64 plainSize) const;
     // Hands the check that followed the writer to the verification after the write.
     void recordFollowedBody(bool matched, qint64 plainSize);
     int encipherField(QByteArray* field, const QString& slot, Msg failureMessage);
     int compressBody(qint64 plainSize);
     int compressSerially(qint64 plainSize);
+    int chooseLevel(z_stream& z, qint64 length);
     int compressInParallel(qint64 plainSize, int workers);
     int finishBody(qint64 bytesRead, qint64 plainSize);
     int writeChunk(unsigned char* chunk, int length);
@@ -101,6 +106,7 @@ private:
     int m_gathered = 0; // bytes of m_output not yet written (parallel deflate)
     QString m_slot;
     qint64 m_bodyOffset = 0;
+    EarlyWriteBack m_writeBack{m_target};
     std::unique_ptr<BodyVerifier> m_verifier; // stopped and joined with the run
     std::unique_ptr<BodySealer> m_sealer;     // the strong format's body
 };
@@ -267,11 +273,17 @@ int EncryptStreamRun::writeSealed(const unsigned char* sealed, std::size_t lengt
     if (!WriteAll(m_target, sealed, qint64(length))) {
         return Result::WriteError;
     }
-    m_bodyBytes += qint64(length);
+    bodyWritten(qint64(length));
+    return 0;
+}
+
+void EncryptStreamRun::bodyWritten(qint64 length)
+{
+    m_bodyBytes += length;
+    m_writeBack.written(m_bodyOffset + m_bodyBytes);
     if (m_verifier) {
         m_verifier->written(m_bodyBytes);
     }
-    return 0;
 }
 
 int EncryptStreamRun::compressBody(qint64 plainSize)
@@ -378,6 +390,9 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
                 return fail(Result::ReadError);
             }
             bytesRead += n;
+            if (const int rc = chooseLevel(z, n)) {
+                return fail(rc);
+            }
             z.next_in = m_input.get();
             z.avail_in = uInt(n);
             if (n < ChunkSize) {
@@ -416,6 +431,30 @@ int EncryptStreamRun::compressSerially(qint64 plainSize)
     return finishBody(bytesRead, plainSize);
 }
 
+// Deflates the `length` bytes just read at the default level, or stores them when they do not
+// look worth it. A change of level ends the deflate block before it (the output may have to be
+// written out first to make room), so the stream stays one stream.
+int EncryptStreamRun::chooseLevel(z_stream& z, qint64 length)
+{
+    const int level = StoredBlocks::WorthDeflating(m_input.get(), size_t(length)) ? Z_DEFAULT_COMPRESSION
+                                                                                  : Z_NO_COMPRESSION;
+    for (;;) {
+        const int rc = deflateParams(&z, level, Z_DEFAULT_STRATEGY);
+        if (rc == Z_OK) {
+            return 0;
+        }
+        if (rc != Z_BUF_ERROR || z.avail_out > 0) {
+            ShowEngineError(MsgA(Msg::DeflateFailed) + ZlibText(z.msg));
+            return Result::Failed;
+        }
+        if (const int w = writeChunk(m_output.get(), ChunkSize)) {
+            return w;
+        }
+        z.next_out = m_output.get();
+        z.avail_out = ChunkSize;
+    }
+}
+
 // The whole file must have been read: a file that grew or shrank meanwhile is refused.
 int EncryptStreamRun::finishBody(qint64 bytesRead, qint64 plainSize)
 {
@@ -445,10 +484,7 @@ int EncryptStreamRun::writeChunk(unsigned char* chunk, int length)
     if (!WriteAll(m_target, m_enciphered.get(), padded)) {
         return Result::WriteError;
     }
-    m_bodyBytes += padded;
-    if (m_verifier) {
-        m_verifier->written(m_bodyBytes);
-    }
+    bodyWritten(padded);
     return 0;
 }
 

@@ -1,10 +1,12 @@
 // Parallel deflate into one zlib stream: the calling thread reads blocks and hands the output
-// on in order; a pool of workers deflates the blocks in between.
+// on in order; a pool of workers deflates the blocks in between, or stores those that would
+// not shrink.
 
 #include "engine/ParallelDeflate.h"
 
 #include "engine/EngineMessages.h"
 #include "engine/NamedThread.h"
+#include "engine/StoredBlocks.h"
 #include "util/DescriptorIo.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
@@ -28,6 +30,7 @@ constexpr int DictionarySize = ParallelDeflate::DictionarySize;
 // A deflated block is never larger than this: stored blocks cost 5 bytes per 16 KiB, the sync
 // marker 5 more.
 constexpr int OutputCapacity = BlockSize + BlockSize / 1024 + 256;
+static_assert(StoredBlocks::StoredSize(BlockSize) <= std::size_t(OutputCapacity));
 constexpr int InputCapacity = DictionarySize + BlockSize;
 // The zlib header of a stream at the default level with a 32 KiB window.
 constexpr unsigned char ZlibHeader[2] = {0x78, 0x9c};
@@ -116,10 +119,17 @@ private:
 };
 
 // Deflates one block as raw deflate data that ends on a byte boundary (sync flush), or with the
-// final block of the stream.
+// final block of the stream; a block not worth deflating is copied into stored blocks instead.
+// Every block starts on a byte boundary, so the two kinds mix freely.
 void deflateBlock(z_stream& z, Block& block)
 {
     block.adler = adler32(1, block.data(), uInt(block.inputLength));
+    if (block.inputLength > 0 && !StoredBlocks::WorthDeflating(block.data(), size_t(block.inputLength))) {
+        block.failed = false;
+        block.outputLength = int(StoredBlocks::WriteStored(block.data(), size_t(block.inputLength),
+                                                           block.last, block.output.get()));
+        return;
+    }
     if (deflateReset(&z) != Z_OK ||
         (block.dictionaryLength > 0 && deflateSetDictionary(&z, block.data() - block.dictionaryLength,
                                                             uInt(block.dictionaryLength)) != Z_OK)) {

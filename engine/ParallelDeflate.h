@@ -24,8 +24,10 @@ public:
 // last DictionarySize bytes of the block before it as its preset dictionary and ends with a
 // sync flush (the last one with the final block), so the blocks join into a single deflate
 // stream; the zlib header comes first and the Adler-32 of the whole input, combined from the
-// blocks' checksums, last. Any inflate reads the result; it is within a fraction of a percent
-// of the size single-threaded deflate gives.
+// blocks' checksums, last. A block that does not look worth deflating (StoredBlocks) is copied
+// into stored blocks instead, so bytes that are compressed already pass at about the speed of
+// a copy. Any inflate reads the result; it is within a fraction of a percent of the size
+// single-threaded deflate gives.
 //
 // The file is read and the output handed on by the calling thread only; the workers see
 // nothing but their own block. At most a fixed number of blocks are in flight, whatever the

@@ -138,3 +138,12 @@ bool PosixFile::close()
     }
     return true;
 }
+
+void EarlyWriteBack::written(qint64 end)
+{
+    constexpr qint64 Step = qint64(8) << 20;
+    if (end - m_started >= Step) {
+        ::sync_file_range(m_fd, off_t(m_started), off_t(end - m_started), SYNC_FILE_RANGE_WRITE);
+        m_started = end;
+    }
+}

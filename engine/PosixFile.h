@@ -48,3 +48,18 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+// Asks the system to start writing a file's new bytes to disk every few MiB while the file is
+// still being written, so that the sync at its end finds little left to wait for. Only a hint:
+// nothing waits for the disk here, and a failure is left to that sync to report.
+class EarlyWriteBack
+{
+public:
+    explicit EarlyWriteBack(int fd) : m_fd(fd) {}
+    // The first `end` bytes of the file are written.
+    void written(qint64 end);
+
+private:
+    int m_fd;
+    qint64 m_started = 0; // writing to disk has been asked for up to here
+};

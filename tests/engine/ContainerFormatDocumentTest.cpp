@@ -3,12 +3,14 @@
 // the engine writes.
 
 #include "engine/ContainerCrypt.h"
+#include "engine/ParallelDeflate.h"
 #include "store/catalogue/EngineStartup.h"
 #include "store/catalogue/MessageCatalogue.h"
 #include "support/DocumentedReading.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestFiles.h"
 #include "util/BusyState.h"
+#include "util/ResultCodes.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -16,45 +18,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace DocumentedReading;
 
-struct Opened
-{
-    QString signature, version, hint, name, passwordCheck;
-    qint64 size = -1, modified = -1, encryptedAt = -1;
-    QByteArray plain, tail;
-    bool endedExactly = false;
-};
+constexpr qint64 Block = ParallelDeflate::BlockSize;
+constexpr qint64 Chunk = ContainerCrypt::ChunkSize;
 
-// "Layout", "Header", "Name block" and "Body", step by step.
-Opened openDocumented(const QByteArray& file, const QByteArray& password)
+QByteArray text(qint64 size)
 {
-    const DocumentedKey program = deriveKey("KbxIntrinsic#Kurabox@2026!key");
-    const DocumentedKey folder = deriveKey(password);
-    Opened o;
-    const QByteArray header = decipher(program, file.left(384));
-    o.signature = utf16At(header, 0, 12);
-    o.version = utf16At(header, 24, 3);
-    const int fill = numberAt<quint16>(header, 30);
-    o.hint = utf16At(header, 32, 48);
-    o.size = numberAt<qint64>(header, 144);
-    const int nameLength = numberAt<qint16>(header, 152);
-    o.tail = decipher(folder, header.mid(214, 64));
-    const QByteArray times = decipher(folder, header.mid(280, 16));
-    o.encryptedAt = numberAt<qint64>(times, 0);
-    o.modified = numberAt<qint64>(times, 8);
-    o.passwordCheck = utf16At(decipher(folder, header.mid(296, 32)), 0, 16);
-    if (o.passwordCheck != QStringLiteral("Kurabox-PassChk0")) {
-        return o; // another password: nothing further deciphers to sense
+    QByteArray data;
+    for (int i = 0; data.size() < size; ++i) {
+        data += "line " + QByteArray::number(i * 7919 % 100003) + " of a text that compresses well\n";
     }
-    const QByteArray nameBlock = decipher(folder, file.mid(384, nameLength));
-    o.name = utf16At(nameBlock, 2, numberAt<qint16>(nameBlock, 0));
-    QByteArray body = decipher(folder, file.mid(384 + nameLength));
-    body.chop(fill);
-    o.plain = inflateAll(body, &o.endedExactly);
-    return o;
+    return data.left(size);
 }
 
 class ContainerFormatDocumentTest : public ::testing::Test
@@ -66,6 +45,20 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_EQ(StartEngine(m_engine, m_catalogue), 0);
         ASSERT_EQ(m_engine.SetKeySlot(Password, Folder, QStringLiteral("いつもの")), 0);
+    }
+
+    // Format 002 with small key limits, or 001.
+    void useFormat(int format)
+    {
+        std::optional<StrongKey::Params> strong;
+        if (format == 2) {
+            StrongKey::Params params;
+            params.salt.fill(3);
+            params.opsLimit = 1;
+            params.memLimit = 1 << 20;
+            strong = params;
+        }
+        ASSERT_EQ(m_engine.SetStrongWriting(Folder, strong), 0);
     }
 
     static constexpr const char* Password = "Doc-Pass-2468";
@@ -139,4 +132,61 @@ TEST_F(ContainerFormatDocumentTest, AnotherPasswordFailsThePasswordCheckOnly)
     const Opened o = openDocumented(ReadTestFile(container), "Wrong-Pass-1357");
     EXPECT_EQ(o.signature, QStringLiteral("KuraboxKBXF1")) << "the header opens with the program key";
     EXPECT_NE(o.passwordCheck, QStringLiteral("Kurabox-PassChk0"));
+}
+
+// Pieces that would not shrink are stored blocks of the one zlib stream, in both formats: the
+// engine and the page's readers give the file back, and zlib finds the stored blocks where the
+// random bytes are and nowhere else.
+TEST_F(ContainerFormatDocumentTest, IncompressiblePiecesAreStoredInOneStream)
+{
+    const QByteArray random = RandomTestBytes(8 * Block, 45);
+    struct Case
+    {
+        const char* name;
+        QByteArray plain;
+        qint64 storedFrom, storedTo; // the plain bytes that go into stored blocks
+    };
+    const Case cases[] = {
+        {"random, on the workers", random, 0, random.size()},
+        {"zeros", QByteArray(6 * Block + 5, '\0'), 0, 0},
+        {"text", text(6 * Block + 5), 0, 0},
+        {"text with random pieces in the middle",
+         text(3 * Block) + random.left(3 * Block) + text(2 * Block + 9), 3 * Block, 6 * Block},
+        {"one chunk of random bytes, on the calling thread", random.left(Chunk), 0, Chunk},
+        {"random bytes over text, on the calling thread", random.left(Chunk) + text(Chunk), 0, Chunk},
+        {"empty", QByteArray(), 0, 0},
+    };
+    m_crypt.setCompressionThreads(2);
+    const QString plain = m_dir.filePath(QStringLiteral("photo.jpg"));
+    const QString container = m_dir.filePath(QStringLiteral("c.kbxf"));
+    const QString back = m_dir.filePath(QStringLiteral("back.jpg"));
+    for (int format : {1, 2}) {
+        useFormat(format);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", format " + std::to_string(format));
+            WriteTestFile(plain, c.plain);
+            QFile::remove(container);
+            QFile::remove(back);
+            ASSERT_EQ(m_crypt.EncryptIntoFolder(plain, container, Folder), Result::Ok)
+                << m_messages.texts().join('|').toStdString();
+            ASSERT_EQ(m_crypt.DecryptToFile(container, back, Folder), Result::Ok);
+            EXPECT_EQ(ReadTestFile(back), c.plain);
+
+            const QByteArray file = ReadTestFile(container);
+            const QByteArray stream = format == 1 ? openDocumented(file, Password).stream
+                                                  : openStrongDocumented(file, Password).stream;
+            bool endedExactly = false;
+            QList<DeflateBlock> blocks;
+            EXPECT_EQ(inflateAll(stream, &endedExactly, &blocks), c.plain);
+            EXPECT_TRUE(endedExactly);
+            const qint64 stored = c.storedTo - c.storedFrom;
+            EXPECT_EQ(storedWithin(blocks, c.storedFrom, c.storedTo), stored);
+            EXPECT_EQ(storedWithin(blocks, 0, c.plain.size()), stored) << "nothing else is stored";
+            if (stored == c.plain.size() && stored > 0) {
+                EXPECT_LE(stream.size(), c.plain.size() + c.plain.size() / 5000 + 16)
+                    << "at most 0.02 % more";
+            }
+        }
+    }
+    EXPECT_TRUE(m_messages.shown().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "engine/ParallelDeflate.h"
 
+#include "support/DocumentedReading.h"
 #include "support/TestFiles.h"
 #include "support/ThreadCount.h"
 #include "util/ResultCodes.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -127,6 +129,43 @@ TEST_F(ParallelDeflateTest, OneStreamThatInflatesToTheInput)
                 ASSERT_GE(sink.stream.size(), 6);
                 EXPECT_EQ(sink.stream.left(2), QByteArray("\x78\x9c"));
                 EXPECT_EQ(inflateAll(sink.stream, c.size), data);
+            }
+        }
+    }
+}
+
+// Each block is judged on its own: the random ones are stored, the text between them deflated
+// with the bytes before it as its dictionary, and the stream inflates whole with one checksum.
+TEST_F(ParallelDeflateTest, StoresTheBlocksThatWouldNotShrink)
+{
+    QByteArray data;
+    QList<bool> random;
+    for (int i = 0; i < 8; ++i) {
+        random.append(i % 3 != 1);
+        const qsizetype size = i == 7 ? Block / 2 + 3 : Block; // the last block is stored as final
+        data += random.last() ? randomData(size + i).left(size) : textData(size);
+    }
+    for (int workers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        CollectingSink sink;
+        qint64 consumed = 0;
+        ASSERT_EQ(deflateFile(data, workers, sink, &consumed), Result::Ok);
+        QList<DocumentedReading::DeflateBlock> blocks;
+        bool endedExactly = false;
+        EXPECT_EQ(DocumentedReading::inflateAll(sink.stream, &endedExactly, &blocks), data);
+        EXPECT_TRUE(endedExactly);
+        for (int i = 0; i < random.size(); ++i) {
+            const qint64 end = std::min<qint64>(data.size(), (i + 1) * Block);
+            EXPECT_EQ(DocumentedReading::storedWithin(blocks, i * Block, end),
+                      random[i] ? end - i * Block : 0)
+                << "block " << i;
+            // Deflate itself falls back to stored blocks of about 16 KiB on random bytes; bytes
+            // that never went through it come in stored blocks of up to 65,535.
+            const qsizetype pieces = std::count_if(blocks.begin(), blocks.end(), [&](const auto& b) {
+                return b.length > 0 && b.start >= i * Block && b.start < end;
+            });
+            if (random[i]) {
+                EXPECT_EQ(pieces, (end - i * Block + 65534) / 65535) << "block " << i;
             }
         }
     }

@@ -21,94 +21,6 @@ namespace {
 
 using namespace DocumentedReading;
 
-const unsigned char* bytesOf(const QByteArray& data)
-{
-    return reinterpret_cast<const unsigned char*>(data.constData());
-}
-
-// "Keys of 002": sub-key `number` of the Argon2id key.
-QByteArray subKey(const QByteArray& key, quint64 number, int length)
-{
-    QByteArray out(length, '\0');
-    crypto_kdf_derive_from_key(reinterpret_cast<unsigned char*>(out.data()), size_t(length), number,
-                               "KbxCont2", bytesOf(key));
-    return out;
-}
-
-struct OpenedStrong
-{
-    QString signature, version, hint, name;
-    quint16 derivation = 0;
-    quint32 chunkSize = 0;
-    quint64 passes = 0, memory = 0;
-    qint64 size = -1, modified = -1;
-    bool keyCheckMatches = false, metadataOpened = false, bodyOpened = false, endedExactly = false;
-    QByteArray plain, tail;
-};
-
-// "Header of 002", "Metadata" and "Body of 002", step by step.
-OpenedStrong openDocumented(const QByteArray& file, const QByteArray& password)
-{
-    OpenedStrong o;
-    const QByteArray header = decipher(deriveKey("KbxIntrinsic#Kurabox@2026!key"), file.left(384));
-    o.signature = utf16At(header, 0, 12);
-    o.version = utf16At(header, 24, 3);
-    o.hint = utf16At(header, 32, 48);
-    o.size = numberAt<qint64>(header, 144);
-    const int metadataLength = numberAt<qint16>(header, 152);
-    o.derivation = numberAt<quint16>(header, 154);
-    o.chunkSize = numberAt<quint32>(header, 156);
-    o.passes = numberAt<quint64>(header, 160);
-    o.memory = numberAt<quint64>(header, 168);
-    const QByteArray salt = header.mid(176, 16);
-
-    QByteArray key(32, '\0');
-    if (sodium_init() < 0 || crypto_pwhash(reinterpret_cast<unsigned char*>(key.data()), 32,
-                                           password.constData(), size_t(password.size()), bytesOf(salt),
-                                           o.passes, size_t(o.memory), crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        return o;
-    }
-    o.keyCheckMatches = subKey(key, 3, 16) == header.mid(192, 16);
-    if (!o.keyCheckMatches) {
-        return o;
-    }
-
-    const QByteArray sealed = file.mid(384, metadataLength);
-    QByteArray metadata(sealed.size() - 16, '\0');
-    o.metadataOpened = crypto_aead_xchacha20poly1305_ietf_decrypt(
-                           reinterpret_cast<unsigned char*>(metadata.data()), nullptr, nullptr,
-                           bytesOf(sealed), size_t(sealed.size()), bytesOf(header), 384,
-                           bytesOf(header.mid(328, 24)), bytesOf(subKey(key, 1, 32))) == 0;
-    if (!o.metadataOpened) {
-        return o;
-    }
-    o.modified = numberAt<qint64>(metadata, 8);
-    o.tail = metadata.mid(16, 16);
-    o.name = utf16At(metadata, 34, numberAt<quint16>(metadata, 32));
-
-    crypto_secretstream_xchacha20poly1305_state state;
-    crypto_secretstream_xchacha20poly1305_init_pull(&state, bytesOf(header.mid(352, 24)),
-                                                    bytesOf(subKey(key, 2, 32)));
-    QByteArray stream;
-    qsizetype at = 384 + metadataLength;
-    unsigned char tag = 0;
-    while (at < file.size() && tag != crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
-        const QByteArray message = file.mid(at, qsizetype(o.chunkSize) + 17);
-        QByteArray piece(message.size(), '\0');
-        unsigned long long length = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, reinterpret_cast<unsigned char*>(piece.data()),
-                                                       &length, &tag, bytesOf(message),
-                                                       size_t(message.size()), nullptr, 0) != 0) {
-            return o;
-        }
-        stream += piece.left(qsizetype(length));
-        at += message.size();
-    }
-    o.bodyOpened = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL && at == file.size();
-    o.plain = inflateAll(stream, &o.endedExactly);
-    return o;
-}
-
 void expectOpened(const OpenedStrong& o, const QByteArray& plain, const QString& hint)
 {
     EXPECT_EQ(o.signature, QStringLiteral("KuraboxKBXF1"));
@@ -144,14 +56,14 @@ TEST(StrongFormatDocumentTest, ReaderWrittenFromThePageOpensTheStoredVectors)
     for (const auto& v : vectors) {
         SCOPED_TRACE(v.container);
         const QByteArray file = ReadTestFile(data + QLatin1String(v.container));
-        const OpenedStrong o = openDocumented(file, v.password);
+        const OpenedStrong o = openStrongDocumented(file, v.password);
         expectOpened(o, ReadTestFile(data + QLatin1String(v.plain)), QStringLiteral("vector hint"));
         EXPECT_EQ(o.name, QLatin1String(v.plain));
         EXPECT_EQ(o.passes, 2u);
         EXPECT_EQ(o.memory, 8u << 20);
         const QByteArray header = decipher(deriveKey("KbxIntrinsic#Kurabox@2026!key"), file.left(384));
         EXPECT_EQ(header.mid(176, 16), QByteArray(16, v.saltByte));
-        EXPECT_FALSE(openDocumented(file, v.password + "x").keyCheckMatches);
+        EXPECT_FALSE(openStrongDocumented(file, v.password + "x").keyCheckMatches);
     }
 }
 
@@ -179,7 +91,7 @@ TEST(StrongFormatDocumentTest, ReaderWrittenFromThePageOpensWhatTheEngineWritesN
     ASSERT_EQ(crypt.EncryptIntoFolder(source, container, folder), 0)
         << messages.texts().join('|').toStdString();
 
-    const OpenedStrong o = openDocumented(ReadTestFile(container), "Doc-Pass-2468");
+    const OpenedStrong o = openStrongDocumented(ReadTestFile(container), "Doc-Pass-2468");
     expectOpened(o, plain, QStringLiteral("いつもの"));
     EXPECT_EQ(o.name, QStringLiteral("報告書 (1).txt"));
     EXPECT_EQ(o.chunkSize, 128000u);
