@@ -14,45 +14,66 @@
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/datafiles/RegisteredRootOnDisk.h"
 #include "store/datafiles/WorkingFolderChoiceFile.h"
-#include "store/metadata/MetadataListing.h"
 #include "store/metadata/MetadataLocation.h"
 #include "store/working/WorkingFolderLocation.h"
 #include "util/PasswordRules.h"
 #include "util/ResultCodes.h"
 #include "util/SecureWipe.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
 
 namespace {
 
 // The first encrypted file at any depth of the folder, whatever its key, with what its header
-// shows without a password; empty when none. Headers are read in listing order only until one
-// is found: a folder of many files costs one listing, not a reading of every header.
+// shows without a password; empty when none. The folder is read entry by entry and headers only
+// until one is found: a folder of many files costs a few reads, not a listing of every file.
+// Subfolders are looked into, by name, only when the folder itself holds none.
 QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerInfo* info)
 {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        return QString();
+    }
+    QStringList subfolders;
     QString found;
-    VisitFolders(folder, true, [&](const QString& dir) {
-        QList<MetadataListing::Entry> listing;
-        if (MetadataListing::ListEntries(dir, &listing) != 0) {
-            return 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) {
+            continue;
         }
-        for (const MetadataListing::Entry& entry : std::as_const(listing)) {
-            if (entry.isFolder || !entry.nameIsText) {
-                continue;
-            }
-            // Under the program's own key every encrypted file is one of another password.
-            const QString path = dir + QLatin1Char('/') + entry.name;
-            int status = NotAContainer;
-            QString text;
-            if (crypt.GetContainerStatus(path, CryptEngine::IntrinsicSlotName, info, false, &status, &text) ==
-                    0 &&
-                status == OtherKey && !info->damaged) {
-                found = path;
-                return -1;
-            }
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != QByteArrayView(raw) || ContainerCrypt::IsPartialFileName(name)) {
+            continue; // no path in text reaches it, or a write in progress
         }
-        return 0;
-    });
+        const QString path = folder + QLatin1Char('/') + name;
+        if (entry->d_type == DT_DIR) {
+            subfolders.append(path);
+            continue;
+        }
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) {
+            continue; // links are not followed, and pipes are never opened
+        }
+        // Under the program's own key every encrypted file is one of another password.
+        int status = NotAContainer;
+        QString text;
+        if (crypt.GetContainerStatus(path, CryptEngine::IntrinsicSlotName, info, false, &status, &text) ==
+                0 &&
+            status == OtherKey && !info->damaged) {
+            found = path;
+            break;
+        }
+    }
+    ::closedir(dir);
+    subfolders.sort();
+    for (const QString& subfolder : std::as_const(subfolders)) {
+        if (!found.isEmpty()) {
+            break;
+        }
+        found = firstContainer(crypt, subfolder, info);
+    }
     return found;
 }
 

@@ -219,7 +219,7 @@ int SyncMetadataFile(ContainerCrypt& crypt, const QString& file, const QString& 
     lineOfKey.clear(); // it points into the lines
 
     const qsizetype dropped = std::count(kept.cbegin(), kept.cend(), false);
-    if (added + dropped < rewriteAfter) {
+    if (rewriteAfter > 1 && added + dropped < rewriteAfter) {
         // Too few changes to be worth rewriting the file: the records stand as they are now.
         if (records) {
             records->clear();

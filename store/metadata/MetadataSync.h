@@ -17,8 +17,9 @@ class ContainerCrypt;
 // Brings the file up to date. An unchanged folder costs one listing and one decipher; a changed
 // one keeps the records of unchanged entries in their order, drops those of entries that are
 // gone or changed and appends records for new or changed entries (reading their container
-// headers). The file is rewritten once at least rewriteAfter records changed (1: on every
-// change); with fewer, records still receives the lines of the folder as it stands.
+// headers). With rewriteAfter 1 the file is rewritten whenever it differs from the folder (an
+// entry that cannot be opened keeps it differing); with more, only once at least that many records
+// were added or dropped, and records still receives the lines of the folder as it stands.
 // `slot` names the key the file is enciphered under. listing: the folder's entries taken by
 // the caller just before (nullptr: listed here); records: the lines as they stand afterwards
 // (subfolders' included).
