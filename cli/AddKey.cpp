@@ -27,18 +27,18 @@
 
 namespace {
 
-// The first encrypted file at any depth of the folder, whatever its key, with what its header
-// shows without a password; empty when none. The folder is read entry by entry and headers only
-// until one is found: a folder of many files costs a few reads, not a listing of every file.
-// Subfolders are looked into, by name, only when the folder itself holds none.
+// The first encrypted file at any depth of the folder in name order, whatever its key, with what
+// its header shows without a password; empty when none. The names are read without the files'
+// status, and headers only until one is found: a folder of many files costs one reading of its
+// names, not a look at every file. Subfolders are looked into only when the folder holds none.
 QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerInfo* info)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
         return QString();
     }
+    QStringList files;
     QStringList subfolders;
-    QString found;
     while (const dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) {
@@ -48,33 +48,33 @@ QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerIn
         if (QFile::encodeName(name) != QByteArrayView(raw) || ContainerCrypt::IsPartialFileName(name)) {
             continue; // no path in text reaches it, or a write in progress
         }
-        const QString path = folder + QLatin1Char('/') + name;
         if (entry->d_type == DT_DIR) {
-            subfolders.append(path);
-            continue;
+            subfolders.append(name);
+        } else if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+            files.append(name); // links are not followed, and pipes are never opened
         }
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) {
-            continue; // links are not followed, and pipes are never opened
-        }
+    }
+    ::closedir(dir);
+    files.sort();
+    for (const QString& name : std::as_const(files)) {
         // Under the program's own key every encrypted file is one of another password.
+        const QString path = folder + QLatin1Char('/') + name;
         int status = NotAContainer;
         QString text;
         if (crypt.GetContainerStatus(path, CryptEngine::IntrinsicSlotName, info, false, &status, &text) ==
                 0 &&
             status == OtherKey && !info->damaged) {
-            found = path;
-            break;
+            return path;
         }
     }
-    ::closedir(dir);
     subfolders.sort();
-    for (const QString& subfolder : std::as_const(subfolders)) {
+    for (const QString& name : std::as_const(subfolders)) {
+        const QString found = firstContainer(crypt, folder + QLatin1Char('/') + name, info);
         if (!found.isEmpty()) {
-            break;
+            return found;
         }
-        found = firstContainer(crypt, subfolder, info);
     }
-    return found;
+    return QString();
 }
 
 } // namespace
@@ -179,6 +179,12 @@ QString AddKey::indexFileOf(const QString& folder) const
                 return file;
             }
         }
+    }
+    // The index is enciphered under the key of the folder's password alone. For files of format
+    // 002 that would be a way to test guessed passwords without paying the key derivation: such
+    // a folder keeps no index of its own, and its names are read from the headers.
+    if (CryptEngine::instance().StrongWriting(m_slot).has_value()) {
+        return QString();
     }
     return OwnIndexFileOf(folder);
 }

@@ -34,7 +34,8 @@ public:
     // The index of a folder that files are added to (a folder metadata file, MetadataSync.h):
     // in a registered folder the window's own metadata of that folder, so that the window and
     // the tool read what the other wrote last; elsewhere the tool's index of the folder in the
-    // user's cache folder. Both are enciphered under indexSlot(). Empty when there is none.
+    // user's cache folder, but for a folder of format 002 (its key derivation is what guards the
+    // password). Both are enciphered under indexSlot(). Empty when there is none.
     QString indexFileOf(const QString& folder) const;
     QString indexSlot() const { return m_root.isEmpty() ? m_slot : m_root; }
 

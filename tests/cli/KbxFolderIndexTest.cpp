@@ -100,6 +100,21 @@ TEST_F(KbxFolderIndexTest, AnUnregisteredFolderKeepsAPrivateIndexThatFollowsOthe
     expectNamesAsTheFolderHoldsThem(vault, stored.at(0));
 }
 
+// An index under the password's plain key would let guesses skip the key derivation that guards
+// files of format 002.
+TEST_F(KbxFolderIndexTest, AFolderOfTheNewFormatKeepsNoIndex)
+{
+    const QString vault = makeFolder(QStringLiteral("strong"));
+    strongContainer(vault + QStringLiteral("/first.kbxf"), QStringLiteral("first.txt"));
+    KbxResult run = addOne(vault, QStringLiteral("second.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(kbx({QStringLiteral("info"), run.out.trimmed()}).out.contains(QStringLiteral("002")));
+    run = addOne(vault, QStringLiteral("first.txt"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        QDir(path(QStringLiteral("xdg-cache/kurabox/folder-index"))).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(KbxFolderIndexTest, ARegisteredFolderSharesTheWindowsMetadata)
 {
     const QString vault = makeFolder(QStringLiteral("registered"));
