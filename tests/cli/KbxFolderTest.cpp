@@ -393,7 +393,8 @@ TEST_F(KbxFolderTest, InterruptsLeaveNoPlainFileBehind)
         if (!reported) {
             continue;
         }
-        EXPECT_TRUE(report.contains(QStringLiteral("encrypted files checked"))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("\\d+ encrypted files? checked"))))
+            << report.toStdString();
         if (check->exitStatus() == QProcess::CrashExit) {
             EXPECT_TRUE(report.contains(QStringLiteral("interrupted: "))) << report.toStdString();
         } else {
