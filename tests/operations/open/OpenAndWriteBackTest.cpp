@@ -370,7 +370,10 @@ TEST_F(OpenAndWriteBackTest, KilledAtAnyMomentOfOpenEditAndWriteBackNothingIsLos
         ASSERT_TRUE(WIFSIGNALED(status)) << "the cycle failed on its own: " << WEXITSTATUS(status);
 
         const QByteArray inContainer = plainOf(container);
-        ASSERT_TRUE(inContainer.startsWith(body)) << "the container is whole";
+        ASSERT_TRUE(inContainer.startsWith(body))
+            << "the container is whole; it holds " << inContainer.size() << " bytes, from "
+            << inContainer.left(60).toStdString() << " to " << inContainer.right(60).toStdString()
+            << "; a copy is " << (QFileInfo::exists(copy) ? "left" : "not left");
         int edits = editsIn(inContainer);
         if (QFileInfo::exists(copy)) {
             QString list;
