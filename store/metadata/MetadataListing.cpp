@@ -2,6 +2,7 @@
 
 #include "engine/ContainerCrypt.h"
 #include "util/ResultCodes.h"
+#include "util/TimeText.h"
 
 #include <QFile>
 
@@ -15,13 +16,8 @@ namespace MetadataListing {
 
 QString CompactLocalTime(std::time_t time)
 {
-    std::tm local{};
-    if (!::localtime_r(&time, &local)) {
-        return QString(14, QLatin1Char('0'));
-    }
-    char digits[32];
-    const std::size_t length = std::strftime(digits, sizeof digits, "%Y%m%d%H%M%S", &local);
-    return QString::fromLatin1(digits, qsizetype(length));
+    const QString digits = LocalClockText(qint64(time), "%Y%m%d%H%M%S");
+    return digits.isEmpty() ? QString(14, QLatin1Char('0')) : digits;
 }
 
 int ListEntries(const QString& folder, QList<Entry>* entries, QList<LeftOut>* leftOut)
