@@ -5,12 +5,14 @@
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
+#include "util/FileReplace.h"
 #include "util/MessageText.h"
 #include "util/ResultCodes.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,6 +25,8 @@ namespace {
 constexpr int Attempts = 10;
 constexpr int RetryWaitMs = 80;
 constexpr qsizetype ZeroChunk = 128000;
+const QString WipingPrefix = QStringLiteral(".kbxwipe-");
+constexpr int RenameAttempts = 4;
 
 QByteArray native(const QString& path)
 {
@@ -87,8 +91,30 @@ int unlinkOnly(const QString& path, QString* errorText)
     return Result::Failed;
 }
 
-int wipeFile(const QString& path, QString* errorText)
+// Gives the file a wiping name in its folder (see WipeDelete); the path it now has.
+QString takeWipingName(const QString& path)
 {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (IsWipeLeftover(path.mid(slash + 1))) {
+        return path;
+    }
+    for (int attempt = 0; attempt < RenameAttempts; ++attempt) {
+        const QString target = path.left(slash + 1) + WipingPrefix +
+                               QString::number(QRandomGenerator::global()->generate64(), 36);
+        const int error = RenameInto(path, target, false);
+        if (error == 0) {
+            return target;
+        }
+        if (error != EEXIST) {
+            break;
+        }
+    }
+    return path;
+}
+
+int wipeFile(const QString& name, QString* errorText)
+{
+    const QString path = takeWipingName(name);
     overwriteWithZeros(path);
 
     QString lastError;
@@ -149,4 +175,9 @@ int WipeDelete(const QString& path, bool removeFolders, QString* errorText)
         return Result::Failed;
     }
     return removeFolders ? RemoveFolderTree(path, errorText) : 0;
+}
+
+bool IsWipeLeftover(const QString& fileName)
+{
+    return fileName.startsWith(WipingPrefix) && fileName.size() > WipingPrefix.size();
 }

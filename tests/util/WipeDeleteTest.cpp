@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(WipeDeleteTest, ReadOnlyFileIsZeroedAndRemoved)
@@ -57,14 +59,55 @@ TEST(WipeDeleteTest, LinkSwappedInWhileZeroingLeadsNowhere)
     const QString victim = dir.filePath(QStringLiteral("the user's file.txt"));
     WriteTestFile(file, QByteArray(300000, 's'));
     WriteTestFile(victim, "keep me");
-    // The wipe handles events while it zeroes: the swap happens then.
+    // The wipe handles events while it zeroes, under the name it gave the file: the swap
+    // happens then, there.
     bool swapped = false;
-    QTimer::singleShot(0, [&] { swapped = QFile::rename(file, moved) && QFile::link(victim, file); });
+    QTimer::singleShot(0, [&] {
+        const QStringList wiping =
+            QDir(dir.path()).entryList({QStringLiteral(".kbxwipe-*")}, QDir::Files | QDir::Hidden);
+        if (wiping.size() == 1) {
+            const QString current = dir.filePath(wiping.first());
+            swapped = QFile::rename(current, moved) && QFile::link(victim, current);
+        }
+    });
 
     ASSERT_EQ(WipeDelete(file, false), 0);
     ASSERT_TRUE(swapped);
     EXPECT_EQ(ReadTestFile(victim), QByteArray("keep me"));
     EXPECT_EQ(ReadTestFile(moved), QByteArray());
+}
+
+// A wipe cut short (the program killed at any moment) leaves the file whole at its name, or
+// nothing there: never content cut short, which could be taken for the file. What is left under
+// the wiping name is a leftover that a later wipe of the folder removes.
+TEST(WipeDeleteTest, KilledAtAnyMomentLeavesTheNameWholeOrGone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("copy.txt"));
+    QByteArray content(24 << 20, 'c');
+    for (qsizetype i = 0; i < content.size(); i += 4096) {
+        content[i] = char('a' + (i / 4096) % 26);
+    }
+    for (const int delayMicroseconds : {0, 300, 1000, 3000, 8000, 20000, 60000}) {
+        SCOPED_TRACE(delayMicroseconds);
+        WriteTestFile(file, content);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::_exit(WipeDelete(file, false) == 0 ? 0 : 1);
+        }
+        ::usleep(useconds_t(delayMicroseconds));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (QFileInfo::exists(file)) {
+            EXPECT_TRUE(ReadTestFile(file) == content) << "the name holds cut content";
+        }
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            EXPECT_TRUE(name == QStringLiteral("copy.txt") || IsWipeLeftover(name)) << name.toStdString();
+        }
+    }
+    ASSERT_EQ(WipeDelete(dir.path(), false), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(WipeDeleteTest, FolderTreeAndLinksOutside)
