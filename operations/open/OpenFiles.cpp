@@ -8,6 +8,7 @@
 #include "store/checks/FolderAccessCheck.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/MetadataLocation.h"
+#include "store/working/CopyOrigins.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
@@ -105,6 +106,12 @@ int OpenFiles::OpenEncryptedFile(const Request& request)
                 ShowError(MsgA(Msg::FileStateUnreadable) + copy);
                 return Result::Failed;
             }
+        }
+        // What the copy and its container are now, for the write-back to tell whether the
+        // container changed meanwhile and whether the copy was edited. Without a record it
+        // compares their times, as it always did.
+        if (!request.takeOutCopy) {
+            CopyOrigins(table.StoreFolderOf(root, 0)).remember(copy, request.path);
         }
     } else if (ShowMessage(MsgA(Msg::OpenAlreadyDecryptedQuestion) + info.plainName,
                            MessageStyle::question(MsgButton::No)) != MsgButton::Yes) {

@@ -2,7 +2,9 @@
 
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerNaming.h"
+#include "engine/EngineMessages.h"
 #include "operations/common/StoreEntries.h"
+#include "operations/open/ConflictCopyName.h"
 #include "operations/open/ProgramMonitor.h"
 #include "platform/Platform.h"
 #include "store/StoreContext.h"
@@ -10,11 +12,13 @@
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataLocation.h"
 #include "store/working/AreaFolders.h"
+#include "store/working/CopyOrigins.h"
 #include "store/working/WorkingAreaNames.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/BusyState.h"
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
+#include "util/FileReplace.h"
 #include "util/LanguageText.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -69,6 +73,73 @@ bool WriteBackCopies::IsChanged(const QString& copy, const QString& container)
     return a.lastModified().toSecsSinceEpoch() != b.lastModified().toSecsSinceEpoch();
 }
 
+bool WriteBackCopies::copyEdited(const QString& copy, const QString& container, const QString& root) const
+{
+    CopyOrigins::Record origin;
+    if (container.isEmpty() || !CopyOrigins(m_store.folders().StoreFolderOf(root, 0)).recall(copy, &origin)) {
+        return IsChanged(copy, container);
+    }
+    return !origin.copy.sameContentAs(copy);
+}
+
+bool WriteBackCopies::containerReplaced(const QString& copy, const QString& container,
+                                        const QString& root) const
+{
+    CopyOrigins::Record origin;
+    return CopyOrigins(m_store.folders().StoreFolderOf(root, 0)).recall(copy, &origin) &&
+           !origin.container.sameContentAs(container);
+}
+
+void WriteBackCopies::forgetOrigin(const QString& copy, const QString& root) const
+{
+    CopyOrigins(m_store.folders().StoreFolderOf(root, 0)).forget(copy);
+}
+
+int WriteBackCopies::writeConflictCopy(const QString& copy, const QString& container, const QString& root)
+{
+    const QString folder = QFileInfo(container).path();
+    const QString name = QFileInfo(copy).fileName();
+    const QString copyFolder = QFileInfo(copy).path();
+    const QDateTime now = QDateTime::currentDateTime();
+    // A name that no file of the folder shows and no other copy has.
+    constexpr int MaxOrdinal = 100;
+    QString conflictName;
+    for (int ordinal = 1; ordinal <= MaxOrdinal && conflictName.isEmpty(); ++ordinal) {
+        const QString candidate = ConflictCopyName(name, now, ordinal);
+        QString shownBy;
+        int kind = 0;
+        if (m_store.metadata().ResolveDisplayName(folder, candidate, root, &shownBy, &kind) != 0 &&
+            !QFileInfo::exists(copyFolder + QLatin1Char('/') + candidate)) {
+            conflictName = candidate;
+        }
+    }
+    QString containerName;
+    if (conflictName.isEmpty() || ContainerName(folder, &containerName) != 0) {
+        ShowError(MsgA(Msg::EncryptFailed) + copy);
+        return Result::Failed;
+    }
+    // Renamed first: should the encryption fail, the copy stays under the name it will get.
+    const QString renamed = copyFolder + QLatin1Char('/') + conflictName;
+    if (const int error = RenameInto(copy, renamed, false); error != 0) {
+        ShowError(MsgA(Msg::EncryptFailed) + ErrnoDetail(error, copy));
+        return Result::Failed;
+    }
+    forgetOrigin(copy, root);
+    if (WriteBackFile(renamed, folder + QLatin1Char('/') + containerName, root, NewContainer, false, false) !=
+        0) {
+        return Result::Failed;
+    }
+    SetAttributeBits(container, FileAttribute::ReadOnly, false);
+    ShowMessage(
+        Tr("While '%1' was open, another device or program changed its encrypted file. Nothing was "
+           "overwritten: your edit is saved beside it as '%2'.\n\n%3",
+           "「%1」を開いている間に、その暗号化ファイルが別の機器またはプログラムによって変更されました。"
+           "上書きはせず、あなたの編集を同じフォルダーに「%2」として保存しました。\n\n%3")
+            .arg(name, conflictName, QDir::toNativeSeparators(folder)),
+        MessageStyle::warning());
+    return Result::Ok;
+}
+
 int WriteBackCopies::erase(const QString& copy, Msg failureMessage)
 {
     BusyState& services = BusyState::instance();
@@ -105,11 +176,15 @@ int WriteBackCopies::OnWatchedProgramEnded(const QString& copy)
         }
         return Result::Failed;
     }
-    if (IsChanged(copy, container)) {
+    if (copyEdited(copy, container, root)) {
         if (readOnly) {
             ShowMessage(MsgA(Msg::WriteBackFolderReadOnly) + MsgA(Msg::WriteBackDiscardNotice) + copy,
                         MessageStyle::warning());
-            return erase(copy, Msg::DiscardCopyNotErased);
+            if (erase(copy, Msg::DiscardCopyNotErased) != 0) {
+                return Result::Failed;
+            }
+            forgetOrigin(copy, root);
+            return Result::Ok;
         }
         BusyState& services = BusyState::instance();
         services.SetBusyText(MsgA(Msg::WritingBack));
@@ -121,6 +196,7 @@ int WriteBackCopies::OnWatchedProgramEnded(const QString& copy)
     if (erase(copy, Msg::WriteBackCopyNotErased) != 0) {
         return Result::Failed;
     }
+    forgetOrigin(copy, root);
     if (!readOnly) {
         SetAttributeBits(container, FileAttribute::ReadOnly, false);
     }
@@ -137,9 +213,11 @@ int WriteBackCopies::WriteBackFile(const QString& copy, const QString& container
             write = !announce ||
                     ShowMessage(MsgA(Msg::WriteBackContainerMissingQuestion) + QStringLiteral("’ ") + name,
                                 MessageStyle::question()) == MsgButton::Yes;
-        } else if (!IsChanged(copy, container)) {
+        } else if (!copyEdited(copy, container, root)) {
             SetAttributeBits(container, FileAttribute::ReadOnly, false);
             write = false;
+        } else if (containerReplaced(copy, container, root)) {
+            return writeConflictCopy(copy, container, root);
         } else {
             quint32 bits = 0;
             if (FileAttributeBits(container, &bits) != 0) {
@@ -185,6 +263,7 @@ int WriteBackCopies::WriteBackFile(const QString& copy, const QString& container
         ShowError(MsgA(Msg::WriteBackCopyNotDeleted) + error + QLatin1Char('\n') + copy);
         return Result::Failed;
     }
+    forgetOrigin(copy, root);
     return Result::Ok;
 }
 
@@ -250,6 +329,15 @@ int WriteBackCopies::writeBackTree(const QString& area, const QString& folder, c
             }
             continue;
         }
+        // What an interrupted wipe or decryption left is no copy of the user's: it goes.
+        if (IsWipeLeftover(entry.fileName())) {
+            WipeDelete(entry.filePath(), false);
+            continue;
+        }
+        if (ContainerCrypt::IsPartialFileName(entry.fileName())) {
+            ContainerCrypt::RemoveAbandonedPartial(entry.filePath());
+            continue;
+        }
         QString container;
         int kind = 0;
         int result = Result::Failed;
@@ -311,6 +399,9 @@ int WriteBackCopies::EraseSelected(const QStringList& copies)
         if (wipeCopy(copy, nullptr) != 0) {
             ShowError(MsgA(Msg::DiscardCopyNotDeleted) + QStringLiteral("\n\n") + copy);
             result = Result::Failed;
+        } else if (!MetadataLocation::IsNoLocation(container)) {
+            forgetOrigin(copy,
+                         m_store.folders().FindRegisteredRoot(container.isEmpty() ? proposal : container, 0));
         }
     }
     return result;

@@ -11,6 +11,12 @@ class StoreContext;
 // encrypted over the container (written beside it and renamed, so the old or the new container
 // survives any failure), an unchanged copy is erased. A copy is deleted only after it was written
 // back or the user chose to drop its changes; one that could not be written back stays.
+//
+// A copy whose origin was recorded when it was opened (CopyOrigins) is compared by content: an
+// unedited copy is erased even when its container changed meanwhile, and an edited one whose
+// container changed meanwhile (another device's edit arrived through a sync tool or a shared
+// folder) never overwrites it: the edit becomes a new encrypted file beside it, named as a
+// conflict copy (ConflictCopyName), and one message names both.
 class WriteBackCopies
 {
 public:
@@ -39,10 +45,20 @@ public:
     // wiped, never only unlinked.
     int EraseSelected(const QStringList& copies);
 
-    // Whether a copy differs from its container (or has none).
+    // Whether a copy differs from its container (or has none), by their times.
     static bool IsChanged(const QString& copy, const QString& container);
 
 private:
+    // Whether the copy was edited since it was made: by its recorded origin when there is one,
+    // otherwise by IsChanged.
+    bool copyEdited(const QString& copy, const QString& container, const QString& root) const;
+    // Whether the container is no longer what the copy was made from; false without a record.
+    bool containerReplaced(const QString& copy, const QString& container, const QString& root) const;
+    // Writes an edited copy whose container changed meanwhile as a new container beside it,
+    // under its conflict name, and tells the user. The copy, renamed, stays on failure.
+    int writeConflictCopy(const QString& copy, const QString& container, const QString& root);
+    // Drops the copy's origin record once the copy is gone.
+    void forgetOrigin(const QString& copy, const QString& root) const;
     int erase(const QString& copy, Msg failureMessage);
     int heldOpen(const QStringList& copies, Msg message);
     int writeBackTree(const QString& area, const QString& folder, const QString& root);

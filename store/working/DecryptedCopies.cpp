@@ -125,6 +125,8 @@ int DecryptedCopies::ClearDecryptedFiles(const QString& root, int mode) const
         }
         return Result::Failed;
     }
+    // The records of what the copies were made from go with them.
+    WipeArea(QFileInfo(area).path() + QLatin1Char('/') + WorkingArea::CopyOrigins, true);
     return 0;
 }
 

@@ -13,6 +13,8 @@ inline const QString Staging = QStringLiteral("Re");
 inline const QString Metadata = QStringLiteral("Nf");
 // Scratch area of the file operations; removed at every start.
 inline const QString Scratch = QStringLiteral("Ce");
+// What each working copy's container was when the copy was made (CopyOrigins), mirroring "Ac".
+inline const QString CopyOrigins = QStringLiteral("Or");
 // Decrypted take-out copies. A folder only while a take-out runs; between take-outs an empty file
 // of the same name stands in its place.
 inline const QString TakeOut = QStringLiteral("To");
