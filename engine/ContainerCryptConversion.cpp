@@ -152,6 +152,10 @@ int ContainerCrypt::ConvertToStrong(const QString& container, const QString& slo
         ShowEngineError(MsgA(Msg::VerifyContainerNotDecrypted) + QStringLiteral("\n\n") + container);
         rc = Result::Failed;
     }
+    if (rc == 0 && !in.unchangedAt(container)) {
+        ShowEngineError(ChangedMeanwhileText(container));
+        rc = Result::Failed;
+    }
     if (rc == 0) {
         if (const int error = placeOutput(partial, container, true)) {
             ShowEngineError(MsgA(Msg::OutputNotCreated) + ErrnoDetail(error, container));

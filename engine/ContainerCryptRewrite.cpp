@@ -194,6 +194,10 @@ int ContainerCrypt::RenameContainer(const QString& source, const QString& target
         ShowEngineError(MsgA(Msg::RewriteContentsDiffer) + source);
         rc = -1;
     }
+    if (rc == 0 && source == target && !in.unchangedAt(source)) {
+        ShowEngineError(ChangedMeanwhileText(source));
+        rc = -1;
+    }
     if (rc == 0) {
         // A copy put over its own source replaces it; anything else only when allowed.
         if (const int error = placeOutput(partial, target, m_replaceTargets || source == target)) {
@@ -308,6 +312,10 @@ int ContainerCrypt::UpdateContainerHint(const QString& requested, const QString&
     }
     in.close();
     out.close();
+    if (rc == 0 && !in.unchangedAt(container)) {
+        ShowEngineError(ChangedMeanwhileText(container));
+        rc = Result::Failed;
+    }
     if (rc == 0 &&
         ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(container).constData()) != 0) {
         ShowEngineError(MsgA(Msg::HintWriteError) + ErrnoDetail(errno, container));

@@ -16,6 +16,33 @@ int PosixFile::fail()
     return Result::Failed;
 }
 
+namespace {
+
+qint64 ModifiedNs(const struct stat& st)
+{
+    constexpr qint64 NsPerSecond = 1000000000;
+    return qint64(st.st_mtim.tv_sec) * NsPerSecond + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+void PosixFile::noteOpened()
+{
+    struct stat st;
+    m_opened = {};
+    if (::fstat(m_fd, &st) == 0) {
+        m_opened = {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ModifiedNs(st)};
+    }
+}
+
+bool PosixFile::unchangedAt(const QString& path) const
+{
+    struct stat st;
+    return m_opened.known && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           quint64(st.st_dev) == m_opened.device && quint64(st.st_ino) == m_opened.inode &&
+           qint64(st.st_size) == m_opened.size && ModifiedNs(st) == m_opened.modifiedNs;
+}
+
 bool PosixFile::openForReading(const QString& path, bool sequential)
 {
     close();
@@ -40,6 +67,7 @@ bool PosixFile::openForReading(const QString& path, bool sequential)
     if (sequential) {
         ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
+    noteOpened();
     return true;
 }
 
@@ -51,12 +79,14 @@ bool PosixFile::openForReadWrite(const QString& path)
         fail();
         return false;
     }
+    noteOpened();
     return true;
 }
 
 bool PosixFile::createExclusive(const QString& path, int mode)
 {
     close();
+    m_opened = {};
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (m_fd < 0) {
         fail();

@@ -27,6 +27,13 @@ public:
     // is there. False when they cannot be set.
     bool takePermissionsOf(const QString& path);
 
+    // Whether the file at `path` is still the one this object opened for reading, with the size
+    // and last-write time it had then: nothing was renamed over it and nothing wrote into it
+    // meanwhile. Asked before a file rewritten in place is replaced by its new version, so that
+    // what another program or a sync tool put there in the meantime is not overwritten. Holds
+    // after close() too; false for a file not opened here.
+    bool unchangedAt(const QString& path) const;
+
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     int error() const { return m_error; }
@@ -44,9 +51,21 @@ public:
 
 private:
     int fail();
+    void noteOpened();
+
+    // What the file opened for reading was at that moment (unchangedAt).
+    struct Opened
+    {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+    };
 
     int m_fd = -1;
     int m_error = 0;
+    Opened m_opened;
 };
 
 // Asks the system to start writing a file's new bytes to disk every few MiB while the file is
