@@ -11,6 +11,7 @@ packages=(
     shared-mime-info fonts-ipafont-gothic
     desktop-file-utils appstream libglib2.0-bin dpkg-dev file
     qt6-wayland weston xvfb
+    syncthing curl
 )
 
 missing=()
