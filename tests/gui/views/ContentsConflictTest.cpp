@@ -101,9 +101,11 @@ TEST_F(ContentsConflictTest, RenamingTheCopyEndsTheConflict)
     EXPECT_EQ(model->index(row, ContentsModel::Name).data().toString(), QStringLiteral("報告書 彼らの"));
     EXPECT_EQ(ReadTestFile(report), before);
 
-    // The renamed file is found by the ordinary commands: its name goes back with undo.
+    // The renamed file is found by the ordinary commands: undo makes it the conflict copy again.
     frame->updateCommandStates();
     ASSERT_EQ(frame->runCommand(Command::Undo), 0) << shownTexts();
-    ASSERT_TRUE(WaitFor([&] { return rowOf(QStringLiteral("報告書 彼らの.txt")) < 0; })) << shownTexts();
-    EXPECT_TRUE(QFileInfo::exists(renamed));
+    ASSERT_TRUE(WaitFor([&] { return rowOfPath(conflict) >= 0; })) << shownTexts();
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_EQ(model->index(rowOfPath(conflict), ContentsModel::Name).data().toString(),
+              QStringLiteral("報告書 (競合 2026-12-13 10.10.10)"));
 }
