@@ -45,6 +45,8 @@ QString keywordOf(CheckFinding::Kind kind)
         return KindKeyword(ClassifiedEntry::Partial);
     case CheckFinding::NotAFile:
         return QStringLiteral("not-a-file");
+    case CheckFinding::Conflict:
+        return ConflictKeyword();
     }
     return QString();
 }
@@ -72,6 +74,8 @@ QString wordOf(CheckFinding::Kind kind)
         return KindWord(ClassifiedEntry::Partial);
     case CheckFinding::NotAFile:
         return Tr("not a file", "ファイルではない");
+    case CheckFinding::Conflict:
+        return ConflictWord();
     }
     return QString();
 }
@@ -81,7 +85,8 @@ QString wordOf(CheckFinding::Kind kind)
 QString shownPath(const QString& top, const CheckFinding& finding)
 {
     const QString relative = RelativeTo(top, finding.path);
-    if (finding.kind == CheckFinding::Damaged || finding.kind == CheckFinding::UnusableName) {
+    if (finding.kind == CheckFinding::Damaged || finding.kind == CheckFinding::UnusableName ||
+        finding.kind == CheckFinding::Conflict) {
         return relative + QStringLiteral(" (") + finding.originalName + QLatin1Char(')');
     }
     return relative;
@@ -106,6 +111,15 @@ QString detailOf(const CheckFinding& finding)
     case CheckFinding::NotAFile:
         return Tr("has an encrypted file's name but is not a file (a dangling link, a pipe or a device)",
                   "暗号ファイルの名前ですがファイルではありません（リンク切れ、パイプ、デバイスなど）");
+    case CheckFinding::Conflict: {
+        SyncConflictName conflict;
+        ReadSyncConflictName(finding.path.section(QLatin1Char('/'), -1), &conflict);
+        return Tr("a sync tool kept this copy beside %1 on %2; keep one side and rename or delete the other",
+                  "同期ツールが %2 に %1 "
+                  "の横に残したコピーです。どちらかを残し、もう一方の名前を変えるか削除して"
+                  "ください")
+            .arg(finding.detail, SyncConflictStamp(conflict));
+    }
     default:
         return finding.detail;
     }
@@ -121,10 +135,10 @@ QString summaryLine(const CheckSummary& s)
     return Tr("%1 checked (%2 MiB): %3 whole, %4 damaged, %5 of a different password or a newer version, "
               "%6 unreadable, %7 unencrypted, %8 with a duplicate name, %9 with an unusable name, %10 "
               "partial, "
-              "%11 not a file",
+              "%11 not a file, %12",
               "暗号ファイル %1 個を確認（%2 MiB）: 正常 %3、破損 %4、別のパスワードまたは形式 %5、"
               "読めない %6、平文ファイル %7、名前の重複 %8、使えない記録名 %9、書きかけ "
-              "%10、ファイルではない %11")
+              "%10、ファイルではない %11、競合コピー %12")
         .arg(CountedText(s.checked, "encrypted file", "encrypted files"))
         .arg(mebibytes(s.bytes))
         .arg(s.whole)
@@ -135,7 +149,8 @@ QString summaryLine(const CheckSummary& s)
         .arg(s.duplicates)
         .arg(s.unusableNames)
         .arg(s.partial)
-        .arg(s.notFiles);
+        .arg(s.notFiles)
+        .arg(CountedText(s.conflicts, "conflict copy", "conflict copies"));
 }
 
 QJsonObject summaryJson(const CheckSummary& s)
@@ -146,7 +161,7 @@ QJsonObject summaryJson(const CheckSummary& s)
             {QStringLiteral("unreadable"), s.unreadable}, {QStringLiteral("plain"), s.plain},
             {QStringLiteral("duplicates"), s.duplicates}, {QStringLiteral("unusableNames"), s.unusableNames},
             {QStringLiteral("partial"), s.partial},       {QStringLiteral("notFiles"), s.notFiles},
-            {QStringLiteral("complete"), s.complete}};
+            {QStringLiteral("conflicts"), s.conflicts},   {QStringLiteral("complete"), s.complete}};
 }
 
 int jobsOf(const ParsedCommand& command, int* jobs)
@@ -262,28 +277,32 @@ CliCommand CheckCommand()
                 "unencrypted file, each original name that two files of one folder show (the\n"
                 "window then only lets them be taken out), each stored original name that no\n"
                 "restore can use, each partial file of an unfinished write and each encrypted\n"
-                "file's name that is not a file, then a summary. Exits with 0 only when every file\n"
+                "file's name that is not a file, and each conflict copy that a sync tool kept\n"
+                "beside an encrypted file (status conflict: it shares the original's name by\n"
+                "right, and waits for a choice of side), then a summary. Exits with 0 only when every file\n"
                 "is whole and nothing was found. Runs on every core; Ctrl-C stops it after the\n"
                 "files being checked, with a summary of what was checked. With --json one JSON\n"
                 "object: {\"folder\", \"problems\": [{\"status\", \"path\", \"detail\"}], \"summary\":\n"
                 "{\"files\", \"checked\", \"bytes\", \"whole\", \"damaged\", \"foreign\", \"unreadable\",\n"
-                "\"plain\", \"duplicates\", \"unusableNames\", \"partial\", \"notFiles\", \"complete\"}};\n"
-                "status is one of damaged, other-password, newer-format, unreadable, plain,\n"
-                "duplicate, unusable-name, partial, not-a-file.",
+                "\"plain\", \"duplicates\", \"unusableNames\", \"partial\", \"notFiles\", \"conflicts\",\n"
+                "\"complete\"}}; status is one of damaged, other-password, newer-format, unreadable,\n"
+                "plain, duplicate, unusable-name, partial, not-a-file, conflict.",
                 "FOLDER のすべての暗号ファイルを、何も書き込まずに復号し、形式が記録しているもの\n"
                 "（ヘッダー、パスワード、名前ブロック、圧縮された本体とその終わり、元のサイズ、末尾の\n"
                 "バイト）をすべて確認します。破損したファイルや読めないファイル、別のパスワードや新しい\n"
                 "形式のファイル、暗号化されていないファイル、一つのフォルダーで二つのファイルが同じ元の\n"
                 "名前を示すもの（ウィンドウでは取り出しだけができる状態）、復元に使えない記録名、\n"
-                "書き込みが終わらずに残ったファイル、ファイルではない暗号ファイル名を一行ずつ表示し、\n"
+                "書き込みが終わらずに残ったファイル、ファイルではない暗号ファイル名、同期ツールが暗号\n"
+                "ファイルの横に残した競合コピー（status は conflict。元のファイルと同じ名前を正当に示し、\n"
+                "どちらを残すかの選択を待っています）を一行ずつ表示し、\n"
                 "最後に集計を表示します。すべてのファイルが正常で何も見つからなかったときだけ 0 で\n"
                 "終了します。すべてのコアで動きます。Ctrl-C で、確認中のファイルを終えてから集計を\n"
                 "表示して止まります。--json では JSON オブジェクトを一つ出力します: {\"folder\",\n"
                 "\"problems\": [{\"status\", \"path\", \"detail\"}], \"summary\": {\"files\", \"checked\",\n"
                 "\"bytes\", \"whole\", \"damaged\", \"foreign\", \"unreadable\", \"plain\", \"duplicates\",\n"
-                "\"unusableNames\", \"partial\", \"notFiles\", \"complete\"}}。status は damaged,\n"
-                "other-password, newer-format, unreadable, plain, duplicate, unusable-name, partial,\n"
-                "not-a-file のいずれかです。"),
+                "\"unusableNames\", \"partial\", \"notFiles\", \"conflicts\", \"complete\"}}。status は\n"
+                "damaged, other-password, newer-format, unreadable, plain, duplicate, unusable-name,\n"
+                "partial, not-a-file, conflict のいずれかです。"),
              {RecursiveOptionSyntax(),
               {JobsOption, QStringLiteral("N"),
                Tr("Check N files at a time (default: the number of cores).",

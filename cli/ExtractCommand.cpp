@@ -106,12 +106,14 @@ private:
 
     void extractOne(const ClassifiedEntry& entry, const QString& out)
     {
+        // A conflict copy is written under its listed name, beside the file it was copied from.
+        const QString name = ListedName(entry);
         QString plain;
-        if (OutputPathInFolder(out, entry.name, &plain) != 0 || RequireFreeOutput(plain, m_force) != 0) {
+        if (OutputPathInFolder(out, name, &plain) != 0 || RequireFreeOutput(plain, m_force) != 0) {
             m_failed = true;
             return;
         }
-        const int result = m_session.RunWriting(DecryptingLabel(entry.name), plain, [&] {
+        const int result = m_session.RunWriting(DecryptingLabel(name), plain, [&] {
             return m_session.crypt().DecryptToFile(entry.path, plain, m_slot);
         });
         if (result != 0) {
@@ -173,7 +175,9 @@ CliCommand ExtractCommand()
                 "folders below FOLDER are made again below TARGET. Each path written is printed.\n"
                 "An existing file is never replaced without --force. Files that are not encrypted\n"
                 "with the password, and files of one folder that show the same original name,\n"
-                "are skipped with a warning; a file that fails does not stop the others. Exits\n"
+                "are skipped with a warning (a sync tool's conflict copy is written as\n"
+                "\"NAME (conflict DATE TIME)\" beside NAME, never over it); a file that fails does not stop "
+                "the others. Exits\n"
                 "with 0 only when every file was written. An interrupted file leaves nothing.\n"
                 "Folders it makes are the user's alone (0700). A link that stands in TARGET where\n"
                 "a folder of the tree goes is never followed: that folder is skipped with a warning.",
@@ -181,7 +185,9 @@ CliCommand ExtractCommand()
                 "作ります）に復号します。-r では FOLDER の下のフォルダーも TARGET の下に作ります。\n"
                 "書いたパスを一行ずつ表示します。既にあるファイルは --force なしでは置き換えません。\n"
                 "そのパスワードで暗号化されていないファイルと、同じフォルダーで同じ元の名前を示す\n"
-                "ファイルは警告を出して飛ばします。失敗したファイルがあっても他は続けます。すべての\n"
+                "ファイルは警告を出して飛ばします（同期ツールの競合コピーは NAME の横に\n"
+                "「NAME (競合 日付 時刻)」として書き、NAME "
+                "を置き換えません）。失敗したファイルがあっても他は続けます。すべての\n"
                 "ファイルを書けたときだけ 0 で終了します。中断されたファイルは何も残しません。\n"
                 "作るフォルダーは本人だけのもの（0700）です。TARGET の中でフォルダーを作る場所に\n"
                 "リンクがあるときはたどらず、そのフォルダーを警告を出して飛ばします。"),

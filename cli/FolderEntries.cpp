@@ -91,6 +91,26 @@ QString KindWord(ClassifiedEntry::Kind kind)
     return QString();
 }
 
+QString ListedName(const ClassifiedEntry& entry, bool english)
+{
+    if (!entry.conflict) {
+        return entry.name;
+    }
+    const QString stamp = SyncConflictStamp(entry.conflictName);
+    return english ? QStringLiteral("%1 (conflict %2)").arg(entry.name, stamp)
+                   : Tr("%1 (conflict %2)", "%1 (競合 %2)").arg(entry.name, stamp);
+}
+
+QString ConflictKeyword()
+{
+    return QStringLiteral("conflict");
+}
+
+QString ConflictWord()
+{
+    return Tr("conflict", "競合");
+}
+
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
                       QList<ClassifiedEntry>* entries, QStringList* notFiles)
 {
@@ -129,12 +149,22 @@ int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QStrin
             notFiles->append(path);
         }
     }
-    std::stable_sort(entries->begin(), entries->end(),
-                     [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
-                         const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
-                         const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
-                         return aFolder != bFolder ? aFolder : a.name < b.name;
-                     });
+    std::stable_sort(
+        entries->begin(), entries->end(), [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
+            const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
+            const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
+            if (aFolder != bFolder) {
+                return aFolder;
+            }
+            if (a.name != b.name) {
+                return a.name < b.name;
+            }
+            // Conflict copies after the file they were copied from, oldest first.
+            if (a.conflict != b.conflict) {
+                return b.conflict;
+            }
+            return a.conflict && SyncConflictIsoTime(a.conflictName) < SyncConflictIsoTime(b.conflictName);
+        });
     return 0;
 }
 

@@ -25,10 +25,19 @@ QString KindKeyword(ClassifiedEntry::Kind kind);
 // The kind in the tool's language, for people.
 QString KindWord(ClassifiedEntry::Kind kind);
 
-// The entries of one folder, subfolders first, each group by name; the partial files of writes
-// that did not finish among them. What is neither file nor folder (a pipe, a socket, a device, a
-// dangling link) is no entry; its paths go to notFiles when given, by name. -1 (reported) when
-// the folder cannot be listed.
+// The name an entry is listed and written out under: its original name, and for a sync tool's
+// conflict copy that name with the conflict's moment beside it, "memo.txt (conflict 2026-12-13
+// 10.10.10)", in the tool's language (in English for --json: english).
+QString ListedName(const ClassifiedEntry& entry, bool english = false);
+// The word that marks a conflict copy in listings: "conflict" for scripts, in the tool's
+// language for people.
+QString ConflictKeyword();
+QString ConflictWord();
+
+// The entries of one folder, subfolders first, each group by name (a conflict copy after the
+// file it was copied from); the partial files of writes that did not finish among them. What is
+// neither file nor folder (a pipe, a socket, a device, a dangling link) is no entry; its paths
+// go to notFiles when given, by name. -1 (reported) when the folder cannot be listed.
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
                       QList<ClassifiedEntry>* entries, QStringList* notFiles = nullptr);
 

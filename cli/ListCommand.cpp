@@ -24,17 +24,20 @@ namespace {
 
 const QString LongOption = QStringLiteral("long");
 
-QString shownName(const QString& top, const ClassifiedEntry& entry)
+QString shownName(const QString& top, const ClassifiedEntry& entry, bool english = false)
 {
     const QString folder = RelativeTo(top, entry.path.section(QLatin1Char('/'), 0, -2));
     const QString name =
-        entry.kind == ClassifiedEntry::Subfolder ? entry.name + QLatin1Char('/') : entry.name;
+        entry.kind == ClassifiedEntry::Subfolder ? entry.name + QLatin1Char('/') : ListedName(entry, english);
     return folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name;
 }
 
 QString shortLine(const QString& top, const ClassifiedEntry& entry)
 {
     const QString name = shownName(top, entry);
+    if (entry.conflict) {
+        return name + QStringLiteral("  [") + ConflictWord() + QLatin1Char(']');
+    }
     if (entry.kind == ClassifiedEntry::Encrypted || entry.kind == ClassifiedEntry::Subfolder) {
         return name;
     }
@@ -63,7 +66,7 @@ QString longLine(const QString& top, const ClassifiedEntry& entry)
     const QString encrypted =
         entry.encryptedText.isEmpty() ? QStringLiteral("-") : isoTime(entry.encryptedText);
     return QStringLiteral("%1 %2 %3  %4  %5  %6")
-        .arg(KindWord(entry.kind), -14)
+        .arg(entry.conflict ? ConflictWord() : KindWord(entry.kind), -14)
         .arg(FormatText(entry.formatVersion), 3)
         .arg(size, 12)
         .arg(isoTime(entry.modifiedText), -19)
@@ -74,7 +77,7 @@ QString longLine(const QString& top, const ClassifiedEntry& entry)
 QJsonObject jsonOf(const QString& top, const ClassifiedEntry& entry)
 {
     QJsonObject object;
-    object.insert(QStringLiteral("path"), shownName(top, entry));
+    object.insert(QStringLiteral("path"), shownName(top, entry, true));
     object.insert(QStringLiteral("name"), entry.name);
     object.insert(QStringLiteral("stored"), RelativeTo(top, entry.path));
     object.insert(QStringLiteral("kind"), KindKeyword(entry.kind));
@@ -86,6 +89,18 @@ QJsonObject jsonOf(const QString& top, const ClassifiedEntry& entry)
     }
     object.insert(QStringLiteral("modified"), EntryTimeJson(entry.modified));
     object.insert(QStringLiteral("encrypted"), EncryptionTimeJson(entry.encryptedAt));
+    if (entry.conflict) {
+        const SyncConflictName& conflict = entry.conflictName;
+        QJsonObject about{{QStringLiteral("of"), conflict.originalFileName},
+                          {QStringLiteral("time"), SyncConflictIsoTime(conflict)}};
+        if (!conflict.device.isEmpty()) {
+            about.insert(QStringLiteral("device"), conflict.device);
+        }
+        if (!conflict.author.isEmpty()) {
+            about.insert(QStringLiteral("author"), conflict.author);
+        }
+        object.insert(ConflictKeyword(), about);
+    }
     return object;
 }
 
@@ -161,17 +176,23 @@ CliCommand ListCommand()
             "from the files' headers with the password (asked once). Files that are not\n"
             "encrypted, files of a different password or of a newer version, files\n"
             "that cannot be read and partial files of a write that did not finish are\n"
-            "marked. What is neither file nor folder (a pipe, a socket, a device, a dangling\n"
-            "link) is named in a warning. Nothing is written, not even the window's\n"
+            "marked; so is a conflict copy that a sync tool kept beside an encrypted file,\n"
+            "listed as \"NAME (conflict DATE TIME)\". What is neither file nor folder (a\n"
+            "pipe, a socket, a device, a dangling link) is named in a warning. Nothing is\n"
+            "written, not even the window's\n"
             "metadata files. With --long: kind, container format (001 or 002), original size,\n"
             "modification and encryption times. With --json one JSON object: {\"folder\",\n"
             "\"entries\": [{\"path\", \"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\",\n"
             "\"encrypted\"}]}; kind is one of folder, encrypted, plain, other-password,\n"
             "newer-format, unreadable, partial, not-a-file (after the entries of its folder,\n"
-            "without size); format is there for encrypted files.",
+            "without size); format is there for encrypted files, and a conflict copy has\n"
+            "\"conflict\": {\"of\", \"time\", \"device\" or \"author\" when known} (\"of\": the encrypted\n"
+            "file it was copied from; \"path\": the name with its conflict beside it).",
             "暗号フォルダー FOLDER のファイルを、パスワード（一度だけ尋ねます）で読んだヘッダー\n"
             "から元の名前で表示します。暗号化されていないファイル、別のパスワードや新しい形式の\n"
             "暗号ファイル、読めないファイル、書き込みが終わらずに残ったファイルには印が付きます。\n"
+            "同期ツールが暗号ファイルの横に残した競合コピーにも印が付き、「名前 (競合 日付 時刻)」と\n"
+            "表示します。\n"
             "ファイルでもフォルダーでもないもの（パイプ、ソケット、デバイス、リンク切れ）は警告で\n"
             "示します。何も書き込みません（ウィンドウのメタデータファイルも）。--long で種類、暗号形式（001 "
             "か\n"
@@ -180,7 +201,8 @@ CliCommand ListCommand()
             "\"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\", \"encrypted\"}]}。kind は\n"
             "folder, encrypted, plain, other-password, newer-format, unreadable, partial,\n"
             "not-a-file（そのフォルダーの項目の後に、size なしで）のいずれかで、format は暗号ファイルに\n"
-            "だけあります。"),
+            "だけあります。競合コピーには \"conflict\": {\"of\", \"time\", わかれば \"device\" か\n"
+            "\"author\"} が付きます（\"of\" はコピー元の暗号ファイル、\"path\" は競合を添えた名前）。"),
          {{LongOption, QString(),
            Tr("Show kind, format, size and times.", "種類、形式、サイズ、日時を表示します。"),
            QLatin1Char('l')},

@@ -50,6 +50,8 @@ QString ContainerCheckDialog::problemText(int kind)
         return WindowText("書き込みが終わらずに残ったファイルです");
     case CheckFinding::NotAFile:
         return WindowText("暗号ファイルの名前ですがファイルではありません");
+    case CheckFinding::Conflict:
+        return WindowText("同期ツールが残した競合コピーです");
     }
     return QString();
 }

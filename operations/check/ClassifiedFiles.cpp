@@ -90,6 +90,7 @@ ClassifiedEntry ClassifyListedFile(ContainerCrypt& crypt, const QString& path, c
         entry.modifiedText = info.modifiedAt;
         entry.encryptedAt = info.encryptionTimeValue;
         entry.encryptedText = info.encryptedAt;
+        entry.conflict = ReadSyncConflictName(entry.storedName, &entry.conflictName);
         break;
     case OtherKey:
         entry.kind = ClassifiedEntry::OtherPassword;
@@ -143,7 +144,7 @@ QStringList DuplicateNames(const QList<ClassifiedEntry>& entries)
 {
     QStringList names;
     for (const ClassifiedEntry& entry : entries) {
-        if (entry.kind == ClassifiedEntry::Encrypted) {
+        if (entry.kind == ClassifiedEntry::Encrypted && !entry.conflict) {
             names.append(NameOnDisk(entry.name));
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SyncConflictName.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,11 @@ struct ClassifiedEntry
     // block or seal that does not hold under the key whose check matched): a check counts it as
     // damaged.
     bool damaged = false;
+    // An encrypted file of the key whose name on disk is a sync tool's conflict copy of another
+    // container: it legitimately shows the original's name, and is listed, checked and written
+    // out under that name with the conflict's moment beside it (conflictName says which).
+    bool conflict = false;
+    SyncConflictName conflictName;
 };
 
 // One file classified under the key slot. Its size and times are filled for every kind.
@@ -67,5 +74,6 @@ int VisitFolders(const QString& folder, bool recursive, const std::function<int(
 
 // The original names that more than one encrypted file of one folder shows, compared as a folder
 // would hold them (NameOnDisk) and given in that form: the folder is then one whose files can
-// only be taken out. Each name once, in order.
+// only be taken out. Each name once, in order. Conflict copies are left out: they share the
+// name of the file they were copied from by their nature.
 QStringList DuplicateNames(const QList<ClassifiedEntry>& entries);

@@ -81,6 +81,11 @@ void FolderCheckRun::evaluate(const QList<FolderCheck::FileResult>& results)
             ++m_summary.checked;
             m_summary.bytes += result.checkedBytes;
             finding.originalName = entry.name;
+            if (entry.conflict) {
+                ++m_summary.conflicts;
+                m_findings.append(
+                    {CheckFinding::Conflict, entry.path, entry.name, entry.conflictName.originalFileName});
+            }
             // extract and decrypt refuse such a name, so the file cannot be restored as it is.
             if (!IsSingleFileName(entry.name)) {
                 ++m_summary.unusableNames;

@@ -25,6 +25,7 @@ struct CheckFinding
         UnusableName,  // the stored original name is no single file name: no restore can use it
         Partial,       // the partial output of a write that did not finish
         NotAFile,      // named as an encrypted file but no file (a dangling link, a pipe, a device)
+        Conflict,      // a sync tool's conflict copy of another encrypted file, whole or not
     };
 
     Kind kind = Damaged;
@@ -32,6 +33,7 @@ struct CheckFinding
     QString originalName; // the original name of a file that opens with the key, otherwise empty
     // Damaged and unreadable files: the engine's messages in one line (may be empty).
     // Duplicate names: the stored names of the files that show it, ", " between them.
+    // Conflict copies: the name on disk of the container it was copied from.
     QString detail;
 };
 
@@ -49,13 +51,16 @@ struct CheckSummary
     qint64 unusableNames = 0;
     qint64 partial = 0;
     qint64 notFiles = 0;
+    qint64 conflicts = 0; // conflict copies of sync tools, which wait for the user's choice
     bool complete = true; // false when the check was stopped before the last file
 
     // Every file was checked, every encrypted file is whole, and nothing else was found.
     bool clean() const
     {
         return complete && whole == checked &&
-               damaged + foreign + unreadable + plain + duplicates + unusableNames + partial + notFiles == 0;
+               damaged + foreign + unreadable + plain + duplicates + unusableNames + partial + notFiles +
+                       conflicts ==
+                   0;
     }
 };
 

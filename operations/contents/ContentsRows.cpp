@@ -1,6 +1,7 @@
 #include "operations/contents/ContentsRows.h"
 
 #include "engine/ContainerCrypt.h"
+#include "engine/SyncConflictName.h"
 #include "platform/AppAssociations.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
@@ -237,13 +238,17 @@ QStringList ContentsRows::containerRow(const QString& name, qint64 size, const Q
                                        const QString& encryptedAt, const QString& rawTime,
                                        const QString& path)
 {
+    // A sync tool's conflict copy is marked with the moment of its conflict.
+    SyncConflictName conflict;
+    const QString status =
+        ReadSyncConflictName(FileNamePart(path), &conflict) ? SyncConflictStamp(conflict) : QString();
     return {TitleOf(name),
             SizeKbText(size),
             TypeNameOf(name),
             modifiedAt,
             encryptedAt,
             rawTime,
-            QString(),
+            status,
             name,
             path,
             QStringLiteral("0"),

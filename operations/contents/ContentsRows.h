@@ -45,8 +45,9 @@ struct FolderScan
 };
 
 // The texts of the contents list's rows (eleven columns; see ContentsModel for their indices),
-// made from a folder on disk, its metadata and the containers' headers. Type names and whether a
-// program opens a type come from the desktop, asked once per extension.
+// made from a folder on disk, its metadata and the containers' headers. A container whose name
+// on disk is a sync tool's conflict copy has the conflict's moment in its status column. Type names and
+// whether a program opens a type come from the desktop, asked once per extension.
 class ContentsRows
 {
 public:

@@ -1,6 +1,8 @@
 #include "operations/inside/RenameEntry.h"
 
 #include "engine/ContainerCrypt.h"
+#include "engine/ContainerNaming.h"
+#include "engine/SyncConflictName.h"
 #include "operations/inside/UndoHistory.h"
 #include "store/StoreContext.h"
 #include "store/checks/ContainerChecks.h"
@@ -38,10 +40,10 @@ int RenameEntry::Run(const QString& path, const QString& newName, UndoHistory* h
     }
     QString oldName;
     m_store.checks().DisplayNameOf(path, root, &oldName);
-    const int result = folder ? renameFolder(path, newName, root) : renameContainer(path, newName, root);
+    QString newPath = QFileInfo(path).path() + QLatin1Char('/') + newName;
+    const int result =
+        folder ? renameFolder(path, newName, root) : renameContainer(path, newName, root, &newPath);
     if (result == 0 && history) {
-        // A container keeps its file name; a folder is now under its new name.
-        const QString newPath = folder ? QFileInfo(path).path() + QLatin1Char('/') + newName : path;
         UndoRecord record;
         record.kind = UndoRecord::Rename;
         record.items.append({path, newPath, QString(), oldName, newName});
@@ -50,7 +52,8 @@ int RenameEntry::Run(const QString& path, const QString& newName, UndoHistory* h
     return result;
 }
 
-int RenameEntry::renameContainer(const QString& path, const QString& newName, const QString& root)
+int RenameEntry::renameContainer(const QString& path, const QString& newName, const QString& root,
+                                 QString* renamed)
 {
     const QString copy = m_store.copyPaths().WorkingCopyPathOf(path);
     if (FileExists(copy) == 0) {
@@ -63,20 +66,36 @@ int RenameEntry::renameContainer(const QString& path, const QString& newName, co
     }
     const QDateTime before = QFileInfo(path).lastModified();
     // The container is rewritten beside itself and replaces itself only once the copy is whole.
-    if (m_store.crypt().RenameContainer(path, path, newName, root, true) != 0) {
+    // A conflict copy's name would keep it one: it is written under a fresh name, and its own
+    // goes only once that is whole.
+    QString target = path;
+    if (ReadSyncConflictName(FileNamePart(path))) {
+        QString fresh;
+        if (ContainerName(DirectoryPart(path), &fresh) != 0) {
+            return Result::Failed;
+        }
+        target = DirectoryPart(path) + QLatin1Char('/') + fresh;
+    }
+    if (m_store.crypt().RenameContainer(path, target, newName, root, true) != 0) {
         ShowMessage(MsgA(Msg::RenameFileFailed), MessageStyle::error());
         return Result::Failed;
     }
     QString detail;
+    if (target != path && RemoveFile(path, &detail) != 0) {
+        RemoveFile(target, nullptr);
+        ShowMessage(MsgA(Msg::RenameFileFailed) + detail, MessageStyle::error());
+        return Result::Failed;
+    }
+    *renamed = target;
     // The metadata knows an entry by its name and its last-write time to the second: a container
     // rewritten within the second it was last written would keep its old record.
     const qint64 beforeSecond = before.toSecsSinceEpoch();
-    if (QFileInfo(path).lastModified().toSecsSinceEpoch() == beforeSecond &&
-        SetModifiedTime(path, QDateTime::fromSecsSinceEpoch(beforeSecond + 1), &detail) != 0) {
+    if (QFileInfo(target).lastModified().toSecsSinceEpoch() == beforeSecond &&
+        SetModifiedTime(target, QDateTime::fromSecsSinceEpoch(beforeSecond + 1), &detail) != 0) {
         ShowMessage(MsgA(Msg::RenameContainerNotSaved) + detail, MessageStyle::error());
         return Result::Failed;
     }
-    if (SetAttributeBits(path, FileAttribute::ReadOnly, false, &detail) != 0) {
+    if (SetAttributeBits(target, FileAttribute::ReadOnly, false, &detail) != 0) {
         ShowMessage(MsgA(Msg::RenameContainerNotSaved) + detail, MessageStyle::error());
         return Result::Failed;
     }

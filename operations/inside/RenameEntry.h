@@ -7,7 +7,9 @@ class UndoHistory;
 
 // Renaming an item of a registered folder in place (the contents list's label editing). A
 // container keeps its generated file name: the new name is written into it as its original
-// name. A folder gets the new name on disk. The folder's metadata follows either way.
+// name. A sync tool's conflict copy is written under a fresh generated name instead (its own
+// is removed once the new one is whole), which ends the conflict. A folder gets the new name
+// on disk. The folder's metadata follows either way.
 class RenameEntry
 {
 public:
@@ -26,7 +28,8 @@ public:
     int Run(const QString& path, const QString& newName, UndoHistory* history = nullptr);
 
 private:
-    int renameContainer(const QString& path, const QString& newName, const QString& root);
+    // *renamed: where the container is afterwards (path itself, or a conflict copy's new name).
+    int renameContainer(const QString& path, const QString& newName, const QString& root, QString* renamed);
     int renameFolder(const QString& path, const QString& newName, const QString& root);
     bool decryptedCopyBelow(const QString& folder) const;
 

@@ -265,6 +265,13 @@ int UndoRevert::revertRename(UndoRecord& record)
     if (RenameEntry(m_store).Run(item.newPath, oldName) != 0) {
         return Result::Failed;
     }
+    // A conflict copy left its name on disk when it was renamed: it takes that name back, and is
+    // a conflict copy again rather than a second file of its original's name. Should the name
+    // have been taken meanwhile, the file keeps its generated one (its name is back all the same).
+    if (!folder && item.newPath != item.path && !ExistsAsEntry(item.path) &&
+        MovePath(item.newPath, item.path) == 0) {
+        syncFolderOf(item.path);
+    }
     m_foldersChanged = folder;
     record.items.clear();
     return Result::Ok;

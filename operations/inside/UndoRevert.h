@@ -10,7 +10,8 @@ struct UndoRecord;
 // to where they were (recreating their folder; never over something that stands there now), a
 // copy removes the copies (after asking), a move moves the items back (through the same transfer
 // as the move, so containers that changed registered folder are encrypted again with their old
-// folder's key), a rename renames back. A revert that succeeds drops the record; one that fails or
+// folder's key), a rename renames back (a renamed conflict copy of a sync tool takes its name on
+// disk back too, when it is free). A revert that succeeds drops the record; one that fails or
 // is declined keeps it, less the items it did bring back.
 class UndoRevert
 {

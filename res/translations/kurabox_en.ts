@@ -781,6 +781,18 @@ The take-out window is for taking items out of an encrypted folder; use it only 
         <translation>Name the encrypted files after their original names</translation>
     </message>
     <message>
+        <source>%1 (競合 %2)</source>
+        <translation>%1 (conflict %2)</translation>
+    </message>
+    <message>
+        <source>同期ツールが %1 に残した競合コピーです</source>
+        <translation>A conflict copy a sync tool kept on %1</translation>
+    </message>
+    <message>
+        <source>同期ツールが残した競合コピーです</source>
+        <translation>A conflict copy kept by a sync tool</translation>
+    </message>
+    <message>
         <source>同じ名前のファイルがあります</source>
         <translation>Another file has the same name</translation>
     </message>

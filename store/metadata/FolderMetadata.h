@@ -67,7 +67,8 @@ public:
     bool HasSubfolderRecords(const QString& folder, const QString& root);
     int MetadataExists(const QString& folder) const { return m_location.MetadataExists(folder); }
     // Counts plain files and repeated display names in the folder (and with recursive in every
-    // subfolder below it that is no symbolic link). Msg::MetadataEntriesUnreadable for a malformed record.
+    // subfolder below it that is no symbolic link); a sync tool's conflict copy repeats no name.
+    // Msg::MetadataEntriesUnreadable for a malformed record.
     int ScanPlainAndDuplicates(const QString& folder, bool recursive, const QString& root, PlainScan* scan);
 
     QString MetadataFolderOf(const QString& folder) const { return m_location.MetadataFolderOf(folder); }

@@ -1,4 +1,5 @@
 #include "engine/ContainerCrypt.h"
+#include "engine/SyncConflictName.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/metadata/MetadataFile.h"
 #include "util/EventPump.h"
@@ -152,7 +153,10 @@ int FolderMetadata::scanFolder(const QString& folder, bool recursive, const QStr
             return failWith(Msg::MetadataEntriesUnreadable);
         }
         if (record.EntryKind == EntryRecord::EncryptedFile) {
-            displayNames.append(NameOnDisk(record.DisplayName));
+            // A sync tool's conflict copy shares the name of the file it was copied from by right.
+            if (!ReadSyncConflictName(record.StoredName)) {
+                displayNames.append(NameOnDisk(record.DisplayName));
+            }
         } else {
             countFinding(&scan->plainCount, &scan->plainList, folder + QLatin1Char('/') + record.StoredName);
         }

@@ -11,6 +11,7 @@ namespace {
 const QColor PlainRed(255, 0, 0);
 const QColor ChangedBlue(0, 0, 255);
 const QColor ChangedGrey(240, 240, 240);
+const QColor ConflictAmber(166, 83, 0);
 
 double linear(double channel)
 {
@@ -89,11 +90,12 @@ QColor LegibleOn(const QColor& wanted, const QColor& ground)
 RowColours RowColours::of(const QPalette& palette)
 {
     if (!IsDarkPalette(palette)) {
-        return {PlainRed, ChangedBlue, ChangedGrey};
+        return {PlainRed, ChangedBlue, ChangedGrey, ConflictAmber};
     }
     const QColor ground = palette.color(QPalette::Base);
     // A palette whose alternate rows look like the others gets a lighter shade of its ground.
     const QColor alternate = palette.color(QPalette::AlternateBase);
     const QColor changedGround = alternate != ground ? alternate : ground.lighter(150);
-    return {LegibleOn(PlainRed, ground), LegibleOn(ChangedBlue, changedGround), changedGround};
+    return {LegibleOn(PlainRed, ground), LegibleOn(ChangedBlue, changedGround), changedGround,
+            LegibleOn(ConflictAmber, ground)};
 }

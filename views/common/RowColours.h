@@ -7,16 +7,17 @@
 class QPalette;
 class QWidget;
 
-// The colours that carry meaning in the list panes: plain (not encrypted) files in red, changed
-// decrypted copies in blue on light grey. On a light palette they are exactly these; on a dark
-// one (a window drawn lighter text on darker ground) each is replaced by a colour of the same
-// hue that reads at least MinimumContrast against the ground it is drawn on, and the grey by
-// the palette's alternate row colour (or, when that is the ground itself, a lighter shade).
+// The colours that carry meaning in the list panes: plain (not encrypted) files in red, a sync
+// tool's conflict copies in amber, changed decrypted copies in blue on light grey. On a light palette they
+// are exactly these; on a dark one (a window drawn lighter text on darker ground) each is replaced by a
+// colour of the same hue that reads at least MinimumContrast against the ground it is drawn on, and the grey
+// by the palette's alternate row colour (or, when that is the ground itself, a lighter shade).
 struct RowColours
 {
     QColor plainText;         // rows of plain files in the contents list
     QColor changedText;       // rows of changed copies in the decrypted-files list
     QColor changedBackground; // behind changedText
+    QColor conflictText;      // rows of conflict copies in the contents list
 
     static RowColours of(const QPalette& palette);
 };

@@ -23,9 +23,37 @@ bool ContentsModel::isPlainRow(int row) const
     return text(row, PlainFlag) == QLatin1String("1");
 }
 
+bool ContentsModel::isConflictRow(int row) const
+{
+    return !text(row, Status).isEmpty() && !isFolderRow(row) && !isPlainRow(row);
+}
+
+QString ContentsModel::shownName(int row) const
+{
+    return isConflictRow(row) ? WindowText("%1 (競合 %2)").arg(text(row, Name), text(row, Status))
+                              : text(row, Name);
+}
+
+QString ContentsModel::stateText(int row) const
+{
+    return isConflictRow(row) ? WindowText("同期ツールが %1 に残した競合コピーです").arg(text(row, Status))
+                              : QString();
+}
+
+void ContentsModel::setConflictColour(const QColor& colour)
+{
+    m_conflictColour = colour;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole});
+    }
+}
+
 QString ContentsModel::ToolTipOf(int row) const
 {
     QString tip = text(row, OriginalName);
+    if (isConflictRow(row)) {
+        tip += QLatin1Char('\n') + stateText(row);
+    }
     if (!isFolderRow(row) && !isPlainRow(row)) {
         tip += WindowText("\n種類： ") + text(row, TypeName) + WindowText("\n更新日時： ") +
                WindowTimeText(text(row, ModifiedAt)) + WindowText("\n元のサイズ： ") +
@@ -47,11 +75,21 @@ QVariant ContentsModel::data(const QModelIndex& index, int role) const
         return isFolderRow(index.row()) ? FolderIcon() : IconForFileName(text(index.row(), OriginalName));
     case Qt::ToolTipRole:
         return ToolTipOf(index.row());
+    case Qt::AccessibleDescriptionRole:
+        return stateText(index.row());
+    case Qt::ForegroundRole:
+        if (m_conflictColour.isValid() && isConflictRow(index.row())) {
+            return m_conflictColour;
+        }
+        return TextRowModel::data(index, role);
     case Qt::EditRole:
         return text(index.row(), index.column());
     case Qt::DisplayRole:
         if (index.column() == ModifiedAt || index.column() == EncryptedAt) {
             return WindowTimeText(text(index.row(), index.column()));
+        }
+        if (index.column() == Name) {
+            return shownName(index.row());
         }
         return TextRowModel::data(index, role);
     case Qt::TextAlignmentRole:

@@ -59,9 +59,11 @@ ContentsView::ContentsView(QWidget* parent)
     setItemDelegate(new RenameEditorDelegate(this));
     connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { m_model->setEditableRow(-1); });
-    // Plain files in red, or a red that reads on a dark palette.
+    // Plain files in red and conflict copies in amber, or colours of theirs that read on a dark
+    // palette.
     FollowRowColours(this, [model = m_model](const RowColours& colours) {
         model->setMarkedRows(ContentsModel::PlainFlag, QStringLiteral("1"), colours.plainText, QColor());
+        model->setConflictColour(colours.conflictText);
     });
     connect(m_watcher, &FolderWatcher::changed, this, &ContentsView::scheduleRefresh);
     setAcceptDrops(true);

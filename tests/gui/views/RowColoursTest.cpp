@@ -38,6 +38,7 @@ TEST(RowColoursTest, LightPalettesKeepTheColoursAsTheyAre)
     EXPECT_EQ(colours.plainText, QColor(255, 0, 0));
     EXPECT_EQ(colours.changedText, QColor(0, 0, 255));
     EXPECT_EQ(colours.changedBackground, QColor(240, 240, 240));
+    EXPECT_GE(ContrastRatio(colours.conflictText, Qt::white), MinimumContrast);
     EXPECT_DOUBLE_EQ(ContrastRatio(Qt::black, Qt::white), 21.0);
     EXPECT_DOUBLE_EQ(ContrastRatio(Qt::red, Qt::red), 1.0);
 }
@@ -68,6 +69,8 @@ TEST(RowColoursTest, DarkPalettesGetColoursOfTheSameHueThatRead)
         EXPECT_EQ(colours.changedBackground, row.changedBackground);
         EXPECT_EQ(colours.plainText.hslHue(), 0);
         EXPECT_EQ(colours.changedText.hslHue(), 240);
+        EXPECT_GE(ContrastRatio(colours.conflictText, row.palette.color(QPalette::Base)), MinimumContrast);
+        EXPECT_NEAR(colours.conflictText.hslHue(), RowColours::of(Light).conflictText.hslHue(), 2);
     }
     EXPECT_FALSE(IsDarkPalette(Light));
 }

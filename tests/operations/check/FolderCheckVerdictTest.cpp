@@ -45,14 +45,16 @@ protected:
             {CheckFinding::NewerFormat, "newer-format"}, {CheckFinding::Unreadable, "unreadable"},
             {CheckFinding::NameNotText, "unreadable"},   {CheckFinding::Plain, "plain"},
             {CheckFinding::Duplicate, "duplicate"},      {CheckFinding::UnusableName, "unusable-name"},
-            {CheckFinding::Partial, "partial"},          {CheckFinding::NotAFile, "not-a-file"}};
+            {CheckFinding::Partial, "partial"},          {CheckFinding::NotAFile, "not-a-file"},
+            {CheckFinding::Conflict, "conflict"}};
         FolderCheckRun check(root, true, engine.slot(engine.findSlot(root)), 2);
         EXPECT_EQ(check.Run([] { return false; }, [] {}), 0);
         *summary = check.summary();
         QStringList verdicts;
         for (const CheckFinding& finding : check.findings()) {
-            const bool named =
-                finding.kind == CheckFinding::Damaged || finding.kind == CheckFinding::UnusableName;
+            const bool named = finding.kind == CheckFinding::Damaged ||
+                               finding.kind == CheckFinding::UnusableName ||
+                               finding.kind == CheckFinding::Conflict;
             verdicts.append(verdict(keywords.value(finding.kind), relative(finding.path),
                                     named ? finding.originalName : QString()));
         }
@@ -135,6 +137,14 @@ TEST_F(FolderCheckVerdictTest, WindowAndCommandLineFindTheSameProblems)
     encrypt(twice, QStringLiteral("d.txt"));
     expected.append(verdict("duplicate", relative(twice) + QStringLiteral("/d.txt")));
 
+    // A sync tool's conflict copy shares its original's name by right: a conflict, no duplicate.
+    const QString synced = folder(QStringLiteral("synced"));
+    const QString mine = encrypt(synced, QStringLiteral("s.txt"));
+    const QString theirs = synced + QLatin1Char('/') + QFileInfo(mine).completeBaseName() +
+                           QStringLiteral(".sync-conflict-20261213-101010-ABC1234.kbxf");
+    ASSERT_TRUE(QFile::rename(encrypt(synced, QStringLiteral("s.txt")), theirs));
+    expected.append(verdict("conflict", relative(theirs), QStringLiteral("s.txt")));
+
     // Stored names no restore can use.
     const QString names = folder(QStringLiteral("names"));
     for (const QString& name : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("..")}) {
@@ -174,11 +184,13 @@ TEST_F(FolderCheckVerdictTest, WindowAndCommandLineFindTheSameProblems)
         {"damaged", summary.damaged},       {"foreign", summary.foreign},
         {"unreadable", summary.unreadable}, {"plain", summary.plain},
         {"duplicates", summary.duplicates}, {"unusableNames", summary.unusableNames},
-        {"partial", summary.partial},       {"notFiles", summary.notFiles}};
+        {"partial", summary.partial},       {"notFiles", summary.notFiles},
+        {"conflicts", summary.conflicts}};
     for (const auto& [key, value] : counts) {
         EXPECT_EQ(kbxSummary.value(QLatin1String(key)).toInteger(-1), value) << key;
     }
-    EXPECT_EQ(summary.whole, 2 + 2 + 3); // whole, top, the twice-named pair, the three crafted names
+    // whole, top, the twice-named pair, the conflict copy and its original, the three crafted names
+    EXPECT_EQ(summary.whole, 2 + 2 + 2 + 3);
 }
 
 TEST_F(FolderCheckVerdictTest, StoppedCheckSaysSoAndNamesNothingItDidNotCheck)

@@ -1,6 +1,8 @@
 #include "operations/inside/RenameEntry.h"
 
+#include "engine/ContainerFormat.h"
 #include "operations/OperationsFixture.h"
+#include "operations/inside/UndoHistory.h"
 #include "store/checks/ContainerChecks.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/MessageText.h"
@@ -42,6 +44,35 @@ TEST_F(RenameEntryTest, ContainerKeepsItsFileNameAndTakesTheNewOriginalName)
     EXPECT_FALSE(QFileInfo(container).permissions() & writable); // containers stay read-only
     EXPECT_TRUE(recordedNames(root).join(QLatin1Char('\n')).contains(QStringLiteral("報告書.txt")));
     EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// A sync tool's conflict copy would stay one under its own name: renamed, it is written under a
+// fresh generated name, and the undo record leads to that file.
+TEST_F(RenameEntryTest, ConflictCopyTakesAnOrdinaryNameAndLeavesItsOriginalAlone)
+{
+    const QString original = encrypt(root, QStringLiteral("memo.txt"));
+    const QString copy = root + QLatin1Char('/') + QFileInfo(original).completeBaseName() +
+                         QStringLiteral(" (Alice's conflicted copy 2026-12-13).kbxf");
+    ASSERT_TRUE(QFile::rename(encrypt(root, QStringLiteral("memo.txt")), copy));
+    ASSERT_EQ(store.metadata().SyncFolderMetadata(root, root), 0);
+
+    UndoHistory history;
+    ASSERT_EQ(RenameEntry(store).Run(copy, QStringLiteral("memo-alice.txt"), &history), 0) << shownMessages();
+
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    const QStringList files = QDir(root).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 2);
+    for (const QString& file : files) {
+        EXPECT_TRUE(ContainerFormat::IsContainerFileName(file)) << file.toStdString();
+    }
+    EXPECT_EQ(displayName(original), QStringLiteral("memo.txt"));
+    ASSERT_NE(history.newest(), nullptr);
+    const QString renamed = history.newest()->items.first().newPath;
+    EXPECT_NE(renamed, original);
+    EXPECT_EQ(displayName(renamed), QStringLiteral("memo-alice.txt"));
+    const QString records = recordedNames(root).join(QLatin1Char('\n'));
+    EXPECT_TRUE(records.contains(QFileInfo(renamed).fileName())) << records.toStdString();
+    EXPECT_FALSE(records.contains(QStringLiteral("conflicted copy"))) << records.toStdString();
 }
 
 TEST_F(RenameEntryTest, FolderIsRenamedOnDiskAndInItsParentsMetadata)

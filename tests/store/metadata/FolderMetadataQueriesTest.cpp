@@ -129,7 +129,11 @@ TEST_F(FolderMetadataQueriesTest, PlainFilesAndDuplicatesAreCountedAndTheFirstTe
     for (int i = 0; i < 3; ++i) {
         encrypt(root, QStringLiteral("dup.txt"));
     }
-    encrypt(root, QStringLiteral("unique.txt"));
+    // A sync tool's conflict copy shows the name of the file it was copied from by right.
+    const QString unique = encrypt(root, QStringLiteral("unique.txt"));
+    ASSERT_TRUE(QFile::rename(encrypt(root, QStringLiteral("unique.txt")),
+                              root + QLatin1Char('/') + QFileInfo(unique).completeBaseName() +
+                                  QStringLiteral(".sync-conflict-20261213-101010-ABC1234.kbxf")));
     const QString sub = root + QStringLiteral("/sub");
     put(sub + QStringLiteral("/left-over.txt"));
     // A link back up would make a walk that follows links endless.
