@@ -233,4 +233,17 @@ for device in a b; do
     done
 done
 
+# kbx shows the losing side as the conflict copy it is, and restores both sides.
+for device in a b; do
+    listing=$(echo "$password" | kbx_on "$device" ls "$work/$device/folder") || fail "kbx ls on $device"
+    grep -q 'memo.txt (conflict .*conflict' <<<"$listing" || fail "kbx ls on $device shows no conflict copy: $listing"
+    restored="$work/$device/restored"
+    echo "$password" | kbx_on "$device" extract "$work/$device/folder" "$restored" >/dev/null ||
+        fail "kbx extract on $device"
+    both=$(cat "$restored"/memo.txt*)
+    for edit in "edited on a" "edited on b"; do
+        grep -q "$edit" <<<"$both" || fail "extract on $device lacks the edit '$edit'"
+    done
+done
+
 echo "two devices: both edits kept and readable on both"
