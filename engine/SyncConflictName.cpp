@@ -83,3 +83,14 @@ QString SyncConflictIsoTime(const SyncConflictName& conflict)
                ? date + QLatin1Char('T') + conflict.time.toString(QStringLiteral("HH:mm:ss"))
                : date;
 }
+
+bool IsSyncToolTemporaryName(const QString& fileName)
+{
+    const QString tmp = QStringLiteral(".tmp");
+    const bool syncthing = (fileName.startsWith(QStringLiteral(".syncthing.")) ||
+                            fileName.startsWith(QStringLiteral("~syncthing~"))) &&
+                           fileName.endsWith(tmp);
+    const bool tilde = fileName.size() > 5 && fileName.startsWith(QLatin1Char('~')) && fileName.endsWith(tmp);
+    const bool part = fileName.size() > 5 && fileName.endsWith(QStringLiteral(".part"));
+    return syncthing || tilde || part;
+}

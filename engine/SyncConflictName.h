@@ -32,3 +32,9 @@ QString SyncConflictStamp(const SyncConflictName& conflict);
 // The same moment in ISO 8601 for scripts: "2026-12-13T10:10:10" or "2026-12-13" (no time zone:
 // the tool wrote its local time).
 QString SyncConflictIsoTime(const SyncConflictName& conflict);
+
+// Whether fileName is a file a synchronising tool is still writing and will rename when it is
+// done: ".syncthing.NAME.tmp" and "~syncthing~NAME.tmp", other tools' "~NAME.tmp" and
+// "NAME.part". Such a file is neither listed nor taken for a file to encrypt: its content is
+// an unfinished copy of an encrypted file.
+bool IsSyncToolTemporaryName(const QString& fileName);

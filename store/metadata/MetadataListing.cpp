@@ -1,6 +1,7 @@
 #include "store/metadata/MetadataListing.h"
 
 #include "engine/ContainerCrypt.h"
+#include "engine/SyncConflictName.h"
 #include "util/ResultCodes.h"
 #include "util/TimeText.h"
 
@@ -38,6 +39,10 @@ int ListEntries(const QString& folder, QList<Entry>* entries, QList<LeftOut>* le
         }
         struct stat st;
         const QString name = QFile::decodeName(raw);
+        // A sync tool's file in the making is the tool's until it renames it.
+        if (IsSyncToolTemporaryName(name)) {
+            continue;
+        }
         if (::fstatat(fd, raw, &st, 0) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
             if (leftOut) {
                 leftOut->append({name, false});

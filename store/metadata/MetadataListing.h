@@ -24,7 +24,8 @@ struct Entry
 // symbolic links count as what they point to. Left out: "." and "..", entries that are neither
 // file nor folder (pipes, sockets, devices, dangling links) and the partial outputs of the engine
 // that a running or crashed write leaves beside its target. -1 when the folder cannot be listed.
-// What is left out, but for "." and "..", goes to leftOut when given (a check names it).
+// What is left out, but for "." and "..", goes to leftOut when given (a check names it). A sync
+// tool's file in the making (IsSyncToolTemporaryName) is passed by without a word.
 struct LeftOut
 {
     QString name;

@@ -61,3 +61,26 @@ TEST(SyncConflictNameTest, OtherNamesAreNoConflictCopies)
         EXPECT_FALSE(ReadSyncConflictName(QString::fromUtf8(name))) << name;
     }
 }
+
+TEST(SyncConflictNameTest, FilesASyncToolIsStillWritingAreKnownByTheirNames)
+{
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".syncthing.0123456789ABCDEF-0123456789ABCDEF.kbxf.tmp", true},
+        {"~syncthing~0123456789ABCDEF-0123456789ABCDEF.kbxf.tmp", true},
+        {"~0123456789ABCDEF.tmp", true},
+        {"0123456789ABCDEF-0123456789ABCDEF.kbxf.part", true},
+        {"0123456789ABCDEF-0123456789ABCDEF.kbxf", false},
+        {"notes.tmp", false}, // a user's file of that extension
+        {"~.tmp", false},     // nothing between the marks
+        {".part", false},     // a name that is only the extension
+        {"report.partial", false},
+        {".syncthing.memo.txt", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSyncToolTemporaryName(QString::fromUtf8(c.name)), c.temporary) << c.name;
+    }
+}

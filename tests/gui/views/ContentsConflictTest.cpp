@@ -112,3 +112,26 @@ TEST_F(ContentsConflictTest, RenamingTheCopyEndsTheConflict)
     EXPECT_EQ(model->index(rowOfPath(conflict), ContentsModel::Name).data().toString(),
               QStringLiteral("報告書 (競合 2026-12-13 10.10.10)"));
 }
+
+// What a sync tool brings in while the folder is shown appears in the list by itself; the file
+// it is still writing never does, neither as a file nor as one to encrypt.
+TEST_F(ContentsConflictTest, WhatArrivesWhileTheFolderIsShownIsListedButNotTheToolsFileInTheMaking)
+{
+    registerFolder();
+    ASSERT_EQ(model->rowCount(), 4) << shownTexts();
+    const QString arriving =
+        EncryptTestFile(frame->store().crypt(), m_home.path(), m_home.path(), QStringLiteral("届いた.txt"),
+                        CryptEngine::TemporarySlotName, "from b");
+    const QString name = QFileInfo(arriving).fileName();
+    const QString inTheMaking = folder + QStringLiteral("/.syncthing.") + name + QStringLiteral(".tmp");
+    WriteTestFile(inTheMaking, ReadTestFile(arriving).left(64));
+    ASSERT_TRUE(QFile::rename(arriving, folder + QLatin1Char('/') + name));
+
+    // The list follows the folder on its own within a moment; a busy machine is given longer.
+    for (int waited = 0; waited < 10000 && rowOfPath(folder + QLatin1Char('/') + name) < 0; waited += 50) {
+        QTest::qWait(50);
+    }
+    EXPECT_GE(rowOfPath(folder + QLatin1Char('/') + name), 0) << shownTexts();
+    EXPECT_LT(rowOfPath(inTheMaking), 0);
+    EXPECT_EQ(model->rowCount(), 5) << shownTexts();
+}

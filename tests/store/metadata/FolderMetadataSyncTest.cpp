@@ -103,6 +103,28 @@ TEST_F(FolderMetadataSyncTest, ChangedEntriesAreRecordedAgainAtTheEndAndVanished
     }
 }
 
+// A sync tool's file in the making is no entry of the folder: neither a file to show nor an
+// unencrypted file to encrypt.
+TEST_F(FolderMetadataSyncTest, FilesASyncToolIsStillWritingAreNotListed)
+{
+    const QString container = encrypt(root, QStringLiteral("memo.txt"));
+    const QString name = QFileInfo(container).fileName();
+    writeFile(root + QStringLiteral("/.syncthing.") + name + QStringLiteral(".tmp"),
+              readFile(container).left(100));
+    writeFile(root + QStringLiteral("/") + name + QStringLiteral(".part"), "half of it");
+    QList<MetadataListing::Entry> listing;
+    QList<MetadataListing::LeftOut> leftOut;
+    ASSERT_EQ(MetadataListing::ListEntries(root, &listing, &leftOut), 0);
+    QStringList names;
+    for (const MetadataListing::Entry& entry : listing) {
+        names.append(entry.name);
+    }
+    EXPECT_TRUE(names.contains(name));
+    EXPECT_FALSE(names.contains(name + QStringLiteral(".part")));
+    EXPECT_FALSE(names.contains(QStringLiteral(".syncthing.") + name + QStringLiteral(".tmp")));
+    EXPECT_TRUE(leftOut.isEmpty());
+}
+
 TEST_F(FolderMetadataSyncTest, OnlyContainersThisKeyOpensAreEncryptedFiles)
 {
     // A container written by a newer program: its header says version "003".
