@@ -1,11 +1,13 @@
 #include "views/decrypted/DecryptedFilesView.h"
 
+#include "engine/ContainerCrypt.h"
 #include "operations/open/WriteBackCopies.h"
 #include "platform/FolderWatcher.h"
 #include "store/StoreContext.h"
 #include "store/metadata/MetadataLocation.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/BusyState.h"
+#include "util/WipeDelete.h"
 #include "views/common/PaneMenus.h"
 #include "views/common/RowColours.h"
 #include "views/common/WindowText.h"
@@ -159,6 +161,10 @@ void DecryptedFilesView::scan(const QString& folder, QStringList* seen)
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             scan(entry.filePath(), seen);
+            continue;
+        }
+        // What an interrupted wipe or decryption left is no copy; writing back all removes it.
+        if (IsWipeLeftover(entry.fileName()) || ContainerCrypt::IsPartialFileName(entry.fileName())) {
             continue;
         }
         const QString copy = entry.filePath();

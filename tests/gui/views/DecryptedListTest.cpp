@@ -161,6 +161,12 @@ TEST_F(DecryptedListTest, CopyLeftByAKilledWindowIsListedAtTheNextStartAndWritte
     ASSERT_EQ(CreateDirectoryTree(QFileInfo(copy).path(), nullptr, 0700), 0);
     WriteTestFile(copy, "first line\nedited before the kill\n");
     SetModifiedTime(copy, QDateTime::currentDateTime().addSecs(5));
+    // The kill may also have cut short a wipe and a decryption beside it: no copies of the user's.
+    const QString leftovers[] = {QFileInfo(copy).path() + QStringLiteral("/.kbxwipe-k1ll3d"),
+                                 QFileInfo(copy).path() + QStringLiteral("/.memo.txt.kbxpart")};
+    for (const QString& leftover : leftovers) {
+        WriteTestFile(leftover, QByteArray(100, '\0'));
+    }
 
     frame.reset();
     messages.clear();
@@ -184,4 +190,9 @@ TEST_F(DecryptedListTest, CopyLeftByAKilledWindowIsListedAtTheNextStartAndWritte
     ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(plainOf(container), QByteArray("first line\nedited before the kill\n"));
+    for (const QString& leftover : leftovers) {
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.kbxf")}, QDir::Files).size(), 1)
+        << "no encrypted file is made of what was left";
 }
