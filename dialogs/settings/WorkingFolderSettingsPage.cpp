@@ -1,5 +1,6 @@
 #include "dialogs/settings/WorkingFolderSettingsPage.h"
 
+#include "platform/SwapSpace.h"
 #include "store/working/WorkingFolderLocation.h"
 #include "util/MessageService.h"
 #include "util/MessageText.h"
@@ -47,6 +48,16 @@ WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable
     guide->setWordWrap(true);
     layout->addWidget(guide);
     layout->addLayout(grid);
+    // Said once, here, and never in the way: swap that is not encrypted may take what is in use.
+    if (const QStringList swap = UnprotectedSwapAreas(); !swap.isEmpty()) {
+        auto* notice =
+            new QLabel(WindowText("スワップ領域（%1）が暗号化されていません。使用中のファイルの内容が"
+                                  "ディスクに書き出されることがあります。")
+                           .arg(swap.join(QStringLiteral(", "))));
+        notice->setObjectName(QStringLiteral("swapNotice"));
+        notice->setWordWrap(true);
+        layout->addWidget(notice);
+    }
     layout->addStretch(1);
 
     // clicked comes from the user only: setting the controls while loading checks nothing.

@@ -1078,6 +1078,10 @@ The take-out window is for taking items out of an encrypted folder; use it only 
         <translation>Stopping after the file being checked…</translation>
     </message>
     <message>
+        <source>スワップ領域（%1）が暗号化されていません。使用中のファイルの内容がディスクに書き出されることがあります。</source>
+        <translation>Swap space (%1) is not encrypted: the contents of files in use may be written to the disk.</translation>
+    </message>
+    <message>
         <source>標準の格納場所に作成する</source>
         <translation>Use the standard location</translation>
     </message>
