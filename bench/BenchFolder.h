@@ -6,6 +6,9 @@
 
 #include "engine/ContainerCrypt.h"
 #include "engine/ContainerFormat.h"
+#include "engine/CryptEngine.h"
+#include "store/StoreContext.h"
+#include "store/datafiles/RegisteredFolderTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,20 @@
 {
     std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
     std::exit(1);
+}
+
+// Starts the store, registers `root` (made here) under the benchmarks' password and logs it in;
+// the benchmark stops on a failure.
+inline void StartBenchStore(StoreContext& store, CryptEngine& engine, const QString& root)
+{
+    if (store.Start() != 0 || !QDir().mkpath(root) ||
+        store.folders().AddRegisteredFolder(root, QString(), QStringLiteral("Bench-pass1"),
+                                            QStringLiteral("0"), QStringLiteral("B00001"),
+                                            QStringLiteral("0"), 3) != 0 ||
+        engine.SetKeySlot(CryptEngine::PasswordToBytes(QStringLiteral("Bench-pass1")), root, QString()) !=
+            0) {
+        BenchSetupFailed("store or registration");
+    }
 }
 
 // Fills `root` (whose key slot is set) with `count` containers of `distinct` original names,

@@ -245,6 +245,9 @@ QString LinuxPlatform::SpecialFolderPath(SpecialFolder folder)
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     case SpecialFolder::Templates:
         return TemplatesFolder();
+    case SpecialFolder::Runtime:
+        // Read as it is: Qt's own answer makes up a folder below /tmp when the session has none.
+        return QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     case SpecialFolder::Home:
         break;
     }

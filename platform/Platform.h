@@ -50,6 +50,7 @@ enum class SpecialFolder
     Data,      // local application data
     Home,
     Templates, // the desktop's new-file templates (XDG_TEMPLATES_DIR)
+    Runtime,   // the user's runtime folder (XDG_RUNTIME_DIR); empty when the session has none
 };
 
 struct TrashItem

@@ -10,6 +10,7 @@
 #include "store/datafiles/WorkingFolderChoiceFile.h"
 #include "store/metadata/FolderMetadata.h"
 #include "store/working/DecryptedCopies.h"
+#include "store/working/EarlierWorkingFolder.h"
 #include "store/working/StoreAreas.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "store/working/WorkingFolderLocation.h"
@@ -40,6 +41,9 @@ int StoreContext::Start()
     m_folders = std::make_unique<RegisteredFolderTable>(m_engine, m_dataFolder, working);
     if (m_folders->LoadRegisteredFolders() != 0 || m_workingFolderChoice->load() != 0) {
         return Result::Failed;
+    }
+    if (m_workingFolderChoice->chosenFlag == QLatin1String("0")) {
+        m_workingFolderChoice->folder = WorkingFolderForThisRun(*m_folders, m_workingFolderChoice->folder);
     }
     m_crypt.setWorkingFolder(workingFolder());
     m_areas = std::make_unique<StoreAreas>(*m_folders, working);

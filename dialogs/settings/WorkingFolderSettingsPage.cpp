@@ -19,13 +19,15 @@ WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable
     : QWidget(parent), m_folders(folders),
       m_default(new QRadioButton(WindowText("標準の格納場所に作成する"))),
       m_specified(new QRadioButton(WindowText("格納場所を指定する"))), m_path(new QLineEdit),
-      m_browse(new QPushButton(WindowText("参照"))), m_defaultPath(new QLineEdit)
+      m_browse(new QPushButton(WindowText("参照"))), m_defaultPath(new QLineEdit), m_storage(new QLabel)
 {
     m_default->setObjectName(QStringLiteral("defaultLocation"));
     m_specified->setObjectName(QStringLiteral("specifiedLocation"));
     m_path->setObjectName(QStringLiteral("workingFolderPath"));
     m_browse->setObjectName(QStringLiteral("browse"));
     m_defaultPath->setObjectName(QStringLiteral("defaultWorkingFolder"));
+    m_storage->setObjectName(QStringLiteral("storageNotice"));
+    m_storage->setWordWrap(true);
     m_path->setReadOnly(true);
     m_defaultPath->setReadOnly(true);
     m_path->setMinimumWidth(320);
@@ -48,6 +50,7 @@ WorkingFolderSettingsPage::WorkingFolderSettingsPage(const RegisteredFolderTable
     guide->setWordWrap(true);
     layout->addWidget(guide);
     layout->addLayout(grid);
+    layout->addWidget(m_storage);
     // Said once, here, and never in the way: swap that is not encrypted may take what is in use.
     if (const QStringList swap = UnprotectedSwapAreas(); !swap.isEmpty()) {
         auto* notice =
@@ -77,6 +80,7 @@ void WorkingFolderSettingsPage::load(const WorkingFolderChoice& choice)
     enablePath(!byDefault);
     m_defaultPath->setText(QDir::toNativeSeparators(DefaultWorkingFolder()));
     m_loaded = true;
+    showStorage();
 }
 
 void WorkingFolderSettingsPage::store(WorkingFolderChoice& choice) const
@@ -116,6 +120,7 @@ void WorkingFolderSettingsPage::browseClicked()
     if (ChooseWorkingFolder(m_folders, QDir::fromNativeSeparators(m_path->text()), &chosen) == 0) {
         m_path->setText(QDir::toNativeSeparators(chosen));
     }
+    showStorage();
 }
 
 void WorkingFolderSettingsPage::stayUnlessFree(const QString& leaving, QRadioButton* previous, bool pathOn)
@@ -129,10 +134,23 @@ void WorkingFolderSettingsPage::stayUnlessFree(const QString& leaving, QRadioBut
     }
     m_byDefault = !pathOn;
     enablePath(pathOn);
+    showStorage();
 }
 
 void WorkingFolderSettingsPage::enablePath(bool on)
 {
     m_path->setEnabled(on);
     m_browse->setEnabled(on);
+}
+
+void WorkingFolderSettingsPage::showStorage()
+{
+    const QString place =
+        m_default->isChecked() ? DefaultWorkingFolder() : QDir::fromNativeSeparators(m_path->text());
+    m_storage->setText(
+        KeepsCopiesInMemory(place)
+            ? WindowText(
+                  "この場所では、復号したファイルはメモリー上だけに置かれ、ディスクには書き込まれません。")
+            : WindowText("この場所では、復号したファイルがディスクに書き込まれます。消去した後も、"
+                         "その内容がディスクに残ることがあります。"));
 }

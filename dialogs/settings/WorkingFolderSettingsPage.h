@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,8 +22,9 @@ struct WorkingFolderChoice
 // (the path box cannot be typed into). The working folder moves only while no registered folder
 // keeps a store folder in the place it is leaving: switching away from a folder in use puts the
 // selection back and names those folders (Msg::WorkingFolderInUse). The browser refuses drive roots, disks
-// that are not fixed and, unless the user agrees, FAT volumes. The page reads its values when it is first
-// shown and writes only then.
+// that are not fixed and, unless the user agrees, FAT volumes. Below the choice a line says whether the
+// selected place keeps decrypted copies in memory or writes them to a disk. The page reads its values when
+// it is first shown and writes only then.
 class WorkingFolderSettingsPage : public QWidget
 {
 public:
@@ -44,6 +46,8 @@ private:
     // path box and its button follow the new choice.
     void stayUnlessFree(const QString& leaving, QRadioButton* previous, bool pathOn);
     void enablePath(bool on);
+    // The line on where the selected place keeps decrypted copies.
+    void showStorage();
 
     const RegisteredFolderTable& m_folders;
     QRadioButton* m_default;
@@ -51,6 +55,7 @@ private:
     QLineEdit* m_path;
     QPushButton* m_browse;
     QLineEdit* m_defaultPath;
+    QLabel* m_storage;
     bool m_byDefault = true; // the choice the radio buttons stand for
     bool m_loaded = false;
 };

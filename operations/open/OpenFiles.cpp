@@ -18,6 +18,7 @@
 #include "util/MessageText.h"
 #include "util/PromptService.h"
 #include "util/ResultCodes.h"
+#include "util/SizeText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +31,29 @@ namespace {
 bool IsLocation(const QString& path)
 {
     return !path.isEmpty() && !MetadataLocation::IsNoLocation(path);
+}
+
+// Room kept free in the working folder beyond the copy itself.
+constexpr qint64 CopyRoomMargin = 1 << 20;
+
+// Whether the working folder has room for a copy of `size` bytes; otherwise the user learns the
+// copy's size and the room left. A working folder in memory holds much less than a disk: the
+// session's memory folder is commonly a tenth of the machine's memory.
+bool RoomForCopy(const QString& folder, const QString& name, qint64 size)
+{
+    qint64 free = 0;
+    if (FreeSpace(folder, &free) != 0 || free >= size + CopyRoomMargin) {
+        return true;
+    }
+    ShowError(
+        Tr("There is not enough free space in the working folder to decrypt '%1' (%2): %3 are free.\n\n"
+           "Write back or close other decrypted copies, or choose a place on a disk as the working "
+           "folder in Tools > Settings > Working Folder.",
+           "作業用フォルダーの空き容量が足りないため、「%1」（%2）を復号できません。空き容量は %3 です。\n\n"
+           "ほかの復号中のファイルを暗号化して閉じるか、ツール > 環境設定 > 作業用フォルダー設定 で、"
+           "ディスク上の場所を作業用フォルダーに指定してください。")
+            .arg(name, SizeText(size), SizeText(free)));
+    return false;
 }
 
 } // namespace
@@ -89,7 +113,8 @@ int OpenFiles::OpenEncryptedFile(const Request& request)
             ShowError(MsgA(Msg::OpenDecryptFolderNotCreated) + error + QStringLiteral("\n\n") + folder);
             return Result::Failed;
         }
-        if (m_store.crypt().DecryptToFile(request.path, copy, root) != 0) {
+        if (!RoomForCopy(folder, info.plainName, info.plainSize) ||
+            m_store.crypt().DecryptToFile(request.path, copy, root) != 0) {
             return Result::Failed;
         }
         if (request.copyTime) {

@@ -1078,6 +1078,14 @@ The take-out window is for taking items out of an encrypted folder; use it only 
         <translation>Stopping after the file being checked…</translation>
     </message>
     <message>
+        <source>この場所では、復号したファイルはメモリー上だけに置かれ、ディスクには書き込まれません。</source>
+        <translation>Decrypted copies are kept in memory here and never written to a disk.</translation>
+    </message>
+    <message>
+        <source>この場所では、復号したファイルがディスクに書き込まれます。消去した後も、その内容がディスクに残ることがあります。</source>
+        <translation>Decrypted copies are written to a disk here; their contents may remain on it after they are erased.</translation>
+    </message>
+    <message>
         <source>スワップ領域（%1）が暗号化されていません。使用中のファイルの内容がディスクに書き出されることがあります。</source>
         <translation>Swap space (%1) is not encrypted: the contents of files in use may be written to the disk.</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "store/working/WorkingFolderLocation.h"
 
+#include "platform/MemoryFolder.h"
 #include "platform/Platform.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "util/FileQueries.h"
@@ -28,7 +29,18 @@ int refuse(Msg message, const QString& path)
 
 QString DefaultWorkingFolder()
 {
+    const QString memory = PrivateMemoryFolder();
+    return memory.isEmpty() ? DiskWorkingFolder() : memory + QStringLiteral("/kurabox");
+}
+
+QString DiskWorkingFolder()
+{
     return Platform::instance().SpecialFolderPath(SpecialFolder::Data) + QStringLiteral("/KBX-c1");
+}
+
+bool KeepsCopiesInMemory(const QString& workingFolder)
+{
+    return IsMemoryBackedFolder(workingFolder);
 }
 
 QString SuggestedWorkingFolder()
@@ -42,7 +54,8 @@ int CheckWorkingFolderLocation(const QString& path)
         return refuse(Msg::WorkingFolderMountRoot, path);
     }
     int driveType = 0;
-    if (DriveType(path, &driveType) == 0 && driveType != DriveFixed) {
+    // A folder in memory is the safest place of all for decrypted copies (the default is one).
+    if (DriveType(path, &driveType) == 0 && driveType != DriveFixed && driveType != DriveRamDisk) {
         return refuse(Msg::WorkingFolderNotFixedDisk, path);
     }
     QString fileSystem;

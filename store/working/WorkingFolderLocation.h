@@ -10,13 +10,20 @@ class RegisteredFolderTable;
 // The result of a refused location.
 inline constexpr int WorkingFolderRefused = 3;
 
-// The per-user data folder + "/KBX-c1".
+// The default working folder: a private folder in memory, PrivateMemoryFolder() + "/kurabox", so
+// that decrypted copies never reach a disk; where the session has no such folder, the working
+// folder on a disk below.
 QString DefaultWorkingFolder();
+// The per-user data folder + "/KBX-c1": the default where no memory folder exists, and where
+// earlier versions always kept the working folder.
+QString DiskWorkingFolder();
+// Whether decrypted copies in this working folder stay in memory (IsMemoryBackedFolder).
+bool KeepsCopiesInMemory(const QString& workingFolder);
 // The home folder + "/KbxTemp": the example the settings page offers for a location of one's own.
 QString SuggestedWorkingFolder();
 
 // 0 when the folder may be the working folder; 3 when it is refused with a warning: a mount
-// point (Msg::WorkingFolderMountRoot), a volume that is not a fixed local disk
+// point (Msg::WorkingFolderMountRoot), a volume that is neither a fixed local disk nor memory
 // (Msg::WorkingFolderNotFixedDisk), or a FAT volume on which the user answers No to question
 // Msg::WorkingFolderNoPermissionsQuestion. A volume whose type cannot be read is accepted.
 int CheckWorkingFolderLocation(const QString& path);

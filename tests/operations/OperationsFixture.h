@@ -34,14 +34,20 @@ protected:
         BusyState::instance().reset();
         platform.setSpecialFolder(SpecialFolder::Data, path(QStringLiteral("home/data")));
         ASSERT_EQ(store.Start(), 0) << shownMessages();
-        ASSERT_TRUE(QDir().mkpath(root));
-        ASSERT_EQ(store.folders().AddRegisteredFolder(root, QString(), QLatin1String(Password),
-                                                      QStringLiteral("0"), QStringLiteral("S00001"),
-                                                      QStringLiteral("0"), DriveFixed),
-                  0);
-        ASSERT_EQ(engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(Password)), root, QString()),
-                  0);
+        addLoggedInFolder(root, Password, QStringLiteral("S00001"));
         messages.clear();
+    }
+
+    // Registers the folder (made here) with that password and store name, and logs it in.
+    void addLoggedInFolder(const QString& folder, const char* password, const QString& storeName)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(store.folders().AddRegisteredFolder(folder, QString(), QLatin1String(password),
+                                                      QStringLiteral("0"), storeName, QStringLiteral("0"),
+                                                      DriveFixed),
+                  0);
+        ASSERT_EQ(engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(password)), folder, QString()),
+                  0);
     }
 
     QString path(const QString& relative) const { return m_home.path() + QLatin1Char('/') + relative; }

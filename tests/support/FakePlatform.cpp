@@ -65,7 +65,12 @@ bool FakePlatform::VolumeOf(const QString& path, VolumeInfo* volume)
 
 QString FakePlatform::SpecialFolderPath(SpecialFolder folder)
 {
-    return m_special.contains(folder) ? m_special.value(folder) : LinuxPlatform::SpecialFolderPath(folder);
+    if (m_special.contains(folder)) {
+        return m_special.value(folder);
+    }
+    // No test borrows this machine's runtime folder unless it says so: the working folder would
+    // be shared between tests.
+    return folder == SpecialFolder::Runtime ? QString() : LinuxPlatform::SpecialFolderPath(folder);
 }
 
 bool FakePlatform::MoveToTrash(const QString& path, QString* trashedPath, QString* error)

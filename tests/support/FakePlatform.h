@@ -7,8 +7,8 @@
 
 // The Linux platform with pretend volumes, for tests: a folder can be declared a USB stick, a
 // CD, a network share, a RAM disk or a FAT volume, a Trash can refuse, and a file can be held
-// open by "another program". Everything not declared is the real machine. Installed for its
-// lifetime.
+// open by "another program". Everything not declared is the real machine, except the runtime
+// folder, which is empty unless a test sets it. Installed for its lifetime.
 class FakePlatform : public LinuxPlatform
 {
 public:

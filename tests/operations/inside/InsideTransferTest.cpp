@@ -32,14 +32,7 @@ protected:
         // The Trash of these tests lives in the temporary home, on the vault's volume.
         qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("xdg"))));
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("xdg"))));
-        ASSERT_TRUE(QDir().mkpath(other));
-        ASSERT_EQ(store.folders().AddRegisteredFolder(other, QString(), QLatin1String(OtherPassword),
-                                                      QStringLiteral("0"), QStringLiteral("S00002"),
-                                                      QStringLiteral("0"), DriveFixed),
-                  0);
-        ASSERT_EQ(
-            engine.SetKeySlot(CryptEngine::PasswordToBytes(QLatin1String(OtherPassword)), other, QString()),
-            0);
+        addLoggedInFolder(other, OtherPassword, QStringLiteral("S00002"));
         messages.clear();
     }
 

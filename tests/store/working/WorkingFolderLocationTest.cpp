@@ -1,6 +1,7 @@
 #include "store/working/WorkingFolderLocation.h"
 
 #include "store/working/WorkingFolderFixture.h"
+#include "support/MemoryFolderScope.h"
 #include "util/MessageText.h"
 #include "util/PromptService.h"
 
@@ -40,11 +41,41 @@ class WorkingFolderLocationTest : public WorkingFolderTest
 
 } // namespace
 
-TEST_F(WorkingFolderLocationTest, DefaultLivesInTheDataFolderAndTheExampleInHome)
+TEST_F(WorkingFolderLocationTest, DefaultLivesInMemoryWhereThereIsAPrivateRuntimeFolder)
 {
+    MemoryFolderScope memory;
+    if (memory.path().isEmpty()) {
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    }
     platform.setSpecialFolder(SpecialFolder::Data, path(QStringLiteral("home/.local/share")));
     platform.setSpecialFolder(SpecialFolder::Home, path(QStringLiteral("home")));
-    EXPECT_EQ(DefaultWorkingFolder(), path(QStringLiteral("home/.local/share/KBX-c1")));
+    const QString disk = path(QStringLiteral("home/.local/share/KBX-c1"));
+    const QString shared = memory.path() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("run"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("run"))).constData(), 0700), 0);
+    struct Case
+    {
+        const char* name;
+        QString runtime;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"no runtime folder", QString(), disk},
+        {"private and in memory", memory.path(), memory.path() + QStringLiteral("/kurabox")},
+        {"in memory but open to others", shared, disk},
+        {"on a disk", path(QStringLiteral("run")), disk},
+        {"missing", memory.path() + QStringLiteral("/gone"), disk},
+        {"relative", QStringLiteral("run"), disk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.setSpecialFolder(SpecialFolder::Runtime, c.runtime);
+        EXPECT_EQ(DefaultWorkingFolder(), c.expected);
+        EXPECT_EQ(KeepsCopiesInMemory(c.expected), c.expected != disk);
+    }
+    EXPECT_EQ(DiskWorkingFolder(), disk);
     EXPECT_EQ(SuggestedWorkingFolder(), path(QStringLiteral("home/KbxTemp")));
 }
 
@@ -65,7 +96,7 @@ TEST_F(WorkingFolderLocationTest, LocationRules)
         {"disk", "ext4", DriveFixed, "", {}, WorkingFolderRefused, 328, MsgIcon::Warning},
         {"stick", "vfat", DriveRemovable, "kbx", {}, WorkingFolderRefused, 329, MsgIcon::Warning},
         {"share", "nfs4", DriveRemote, "kbx", {}, WorkingFolderRefused, 329, MsgIcon::Warning},
-        {"ram", "tmpfs", DriveRamDisk, "kbx", {}, WorkingFolderRefused, 329, MsgIcon::Warning},
+        {"ram", "tmpfs", DriveRamDisk, "kbx", {}, 0, 0, MsgIcon::None},
         {"fat32", "vfat", DriveFixed, "kbx", {MsgButton::Yes}, 0, 330, MsgIcon::Question},
         {"fat32no", "vfat", DriveFixed, "kbx", {MsgButton::No}, WorkingFolderRefused, 330, MsgIcon::Question},
         {"fat16",
