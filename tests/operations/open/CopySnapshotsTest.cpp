@@ -28,9 +28,11 @@ namespace {
 class CopySnapshotsTest : public OperationsTest
 {
 protected:
-    void openFile(const QString& name)
+    // Opens a new file of that name in the folder (the registered folder when empty).
+    void openFile(const QString& name, const QString& folder = QString())
     {
-        container = encrypt(root, name);
+        ASSERT_TRUE(QDir().mkpath(folder.isEmpty() ? root : folder));
+        container = encrypt(folder.isEmpty() ? root : folder, name);
         original = plainOf(container);
         OpenFiles::Request request;
         request.path = container;
@@ -58,9 +60,9 @@ protected:
     // change the container meanwhile. At the next start the folder is named among those with
     // leftover copies; its login brings the copy back, and writing it back puts the edit into the
     // container, or beside it as a conflict copy when the container changed.
-    void powerLossThenRestart(bool otherDeviceEdited)
+    void powerLossThenRestart(bool otherDeviceEdited, const QString& folder)
     {
-        openFile(QStringLiteral("memo.txt"));
+        openFile(QStringLiteral("memo.txt"), folder);
         const QByteArray edit = original + "\nedit before the power cut";
         const QString ready = path(QStringLiteral("snapshot-written"));
         QFile::remove(ready);
@@ -94,6 +96,9 @@ protected:
                 0);
         }
 
+        // What a write cut short left beside the snapshot goes at the login.
+        const QString partial = ContainerCrypt::PartialPathFor(snapshot);
+        WriteTestFile(partial, "a snapshot half written");
         // A fresh start over the same data folder.
         CryptEngine freshEngine;
         ContainerCrypt freshCrypt{freshEngine};
@@ -110,13 +115,14 @@ protected:
         EXPECT_EQ(ReadTestFile(copy), edit);
         EXPECT_TRUE(fresh.copies().HasDecryptedFiles(root));
         EXPECT_TRUE(QFileInfo::exists(snapshot)) << "kept until the copy is written back";
+        EXPECT_FALSE(QFileInfo::exists(partial));
 
         messages.clear();
         ASSERT_EQ(WriteBackCopies(fresh).WriteBackSelected({copy}), 0) << shownMessages();
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_FALSE(QFileInfo::exists(snapshot));
         QStringList others;
-        for (const QFileInfo& entry : QDir(root).entryInfoList({QStringLiteral("*.kbxf")}, QDir::Files)) {
+        for (const QFileInfo& entry : QDir(folder).entryInfoList({QStringLiteral("*.kbxf")}, QDir::Files)) {
             if (entry.filePath() != container) {
                 others.append(entry.filePath());
             }
@@ -215,12 +221,12 @@ TEST_F(CopySnapshotsTest, SnapshotGoesWithItsCopy)
 
 TEST_F(CopySnapshotsTest, PowerLossLosesNoSavedEdit)
 {
-    powerLossThenRestart(false);
+    powerLossThenRestart(false, root);
 }
 
 TEST_F(CopySnapshotsTest, PowerLossWhileAnotherDeviceEditedKeepsBothEdits)
 {
-    powerLossThenRestart(true);
+    powerLossThenRestart(true, root + QStringLiteral("/reports/2026"));
 }
 
 } // namespace
