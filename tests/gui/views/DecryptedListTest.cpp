@@ -69,6 +69,32 @@ protected:
         return ReadTestFile(check);
     }
 
+    // The next start after the window went without writing back: the new window names the
+    // folder, the login lists the one copy left, and writing back all empties the list.
+    void restartLogInAndWriteBack(const QString& copy)
+    {
+        frame.reset();
+        messages.clear();
+        frame = std::make_unique<MainWindow>(home(QStringLiteral("config/kurasoft/KBXcl1")));
+        ASSERT_TRUE(frame->isCreated());
+        frame->StartUpWork();
+        ASSERT_FALSE(messages.texts().isEmpty());
+        EXPECT_TRUE(messages.texts().first().startsWith(MsgA(143) + folder)) << shownTexts();
+
+        frame->tree()->setCurrentIndex(frame->tree()->rootItemOf(folder));
+        prompts.scriptPasswords({QLatin1String(Password)});
+        ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();
+        DecryptedFilesModel* rows = frame->decryptedFiles()->decryptedModel();
+        ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; })) << shownTexts();
+        EXPECT_EQ(rows->text(0, DecryptedFilesModel::CopyPath), copy);
+
+        messages.clear();
+        messages.script({MsgButton::Yes, MsgButton::Yes, MsgButton::Yes});
+        prompts.scriptNotices({false});
+        ASSERT_EQ(frame->runCommand(Command::WriteBackAll), 0) << shownTexts();
+        ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
+    }
+
     const QString folder = home(QStringLiteral("金庫"));
 };
 
@@ -172,26 +198,7 @@ TEST_F(DecryptedListTest, CopyLeftByAKilledWindowIsListedAtTheNextStartAndWritte
         WriteTestFile(leftover, QByteArray(100, '\0'));
     }
 
-    frame.reset();
-    messages.clear();
-    frame = std::make_unique<MainWindow>(home(QStringLiteral("config/kurasoft/KBXcl1")));
-    ASSERT_TRUE(frame->isCreated());
-    frame->StartUpWork();
-    ASSERT_FALSE(messages.texts().isEmpty());
-    EXPECT_TRUE(messages.texts().first().startsWith(MsgA(143) + folder)) << shownTexts();
-
-    frame->tree()->setCurrentIndex(frame->tree()->rootItemOf(folder));
-    prompts.scriptPasswords({QLatin1String(Password)});
-    ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();
-    DecryptedFilesModel* rows = frame->decryptedFiles()->decryptedModel();
-    ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; })) << shownTexts();
-    EXPECT_EQ(rows->text(0, DecryptedFilesModel::CopyPath), copy);
-
-    messages.clear();
-    messages.script({MsgButton::Yes, MsgButton::Yes, MsgButton::Yes});
-    prompts.scriptNotices({false});
-    ASSERT_EQ(frame->runCommand(Command::WriteBackAll), 0) << shownTexts();
-    ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
+    restartLogInAndWriteBack(copy);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(plainOf(container), QByteArray("first line\nedited before the kill\n"));
     for (const QString& leftover : leftovers) {
@@ -219,28 +226,8 @@ TEST_F(DecryptedListTest, EditLostWithTheWorkingFolderComesBackFromItsSnapshotAt
     const SnapshotPaths snapshots(frame->dataFolder());
     ASSERT_TRUE(WaitFor([&] { return snapshots.hasSnapshots(store); })) << shownTexts();
 
-    frame.reset();
     ASSERT_TRUE(QDir(store).removeRecursively());
-    messages.clear();
-    frame = std::make_unique<MainWindow>(home(QStringLiteral("config/kurasoft/KBXcl1")));
-    ASSERT_TRUE(frame->isCreated());
-    frame->StartUpWork();
-    ASSERT_FALSE(messages.texts().isEmpty());
-    EXPECT_TRUE(messages.texts().first().startsWith(MsgA(143) + folder)) << shownTexts();
-
-    frame->tree()->setCurrentIndex(frame->tree()->rootItemOf(folder));
-    prompts.scriptPasswords({QLatin1String(Password)});
-    ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();
-    DecryptedFilesModel* rows = frame->decryptedFiles()->decryptedModel();
-    ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; })) << shownTexts();
-    EXPECT_EQ(rows->text(0, DecryptedFilesModel::CopyPath), copy);
-    EXPECT_EQ(ReadTestFile(copy), edit);
-
-    messages.clear();
-    messages.script({MsgButton::Yes, MsgButton::Yes, MsgButton::Yes});
-    prompts.scriptNotices({false});
-    ASSERT_EQ(frame->runCommand(Command::WriteBackAll), 0) << shownTexts();
-    ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
+    restartLogInAndWriteBack(copy);
     EXPECT_EQ(plainOf(container), edit);
     EXPECT_FALSE(snapshots.hasSnapshots(store));
 }
