@@ -18,6 +18,7 @@
 #include "frame/panes/ToolCommands.h"
 #include "frame/panes/TreeCommands.h"
 #include "frame/tree/FolderTreeView.h"
+#include "operations/open/CopySnapshots.h"
 #include "store/datafiles/DataFolder.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/DecryptedCopies.h"
@@ -79,6 +80,9 @@ MainWindow::MainWindow(const QString& dataFolder, QWidget* parent)
         return;
     }
     connectPanes();
+    // Edited copies are kept as encrypted snapshots in the data folder while they are out.
+    m_snapshots = new CopySnapshots(m_store, this);
+    m_snapshots->start();
     const SettingsRecord& settings = m_store.settings();
     resize(m_store.hadSettings() ? settings.windowWidth : DefaultWidth,
            m_store.hadSettings() ? settings.windowHeight : DefaultHeight);
@@ -119,7 +123,8 @@ int MainWindow::StartUpWork()
 {
     m_store.areas().CleanScratchAreas(true);
     QString list;
-    if (m_store.copies().ListFoldersWithDecryptedFiles(&list) != 0) {
+    // A folder with snapshots lost its copies with the working folder: they come back at its login.
+    if (m_store.copies().ListFoldersWithDecryptedFiles(&list, nullptr, true) != 0) {
         ShowMessage(MsgA(Msg::LeftoverCopiesNotice) + list, MessageStyle::information());
     }
     m_tree->FillFolderTree();
@@ -410,6 +415,9 @@ void MainWindow::StopBackgroundWork()
 {
     BusyState& services = BusyState::instance();
     services.RequestShutdown();
+    if (m_snapshots) {
+        m_snapshots->stop();
+    }
     m_contents->StopContentsWatcher();
     m_decrypted->StopDecryptedWatcher();
     if (m_contentsCommands) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class BusyInputFilter;
+class CopySnapshots;
 class ContentsView;
 class DecryptedFilesView;
 class FolderTreeView;
@@ -111,6 +112,7 @@ private:
     // Runs while the window is busy: the busy animation and its text.
     QBasicTimer m_statusTimer;
     IdleUpdates* m_idle = nullptr;
+    CopySnapshots* m_snapshots = nullptr;
     int m_frame = 0;
     QString m_lastIdleText;
 };

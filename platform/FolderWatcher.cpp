@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int QuietMs = 20;
+constexpr uint32_t FileWrites = IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO;
 constexpr uint32_t Events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
                             IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -95,7 +96,9 @@ void FolderWatcher::readEvents()
                 m_watches.remove(event->wd);
             } else if (m_withSubfolders && (event->mask & IN_ISDIR) &&
                        (event->mask & (IN_CREATE | IN_MOVED_TO)) && event->len > 0) {
-                addWatch(it.value() + QLatin1Char('/') + QString::fromLocal8Bit(event->name));
+                addWatch(it.value() + QLatin1Char('/') + QFile::decodeName(event->name));
+            } else if (!(event->mask & IN_ISDIR) && (event->mask & FileWrites) && event->len > 0) {
+                emit fileWritten(it.value() + QLatin1Char('/') + QFile::decodeName(event->name));
             }
         }
     }

@@ -24,9 +24,14 @@ public:
     // folder cannot be watched (changes are then found on request only).
     bool watch(const QString& folder, bool withSubfolders = false);
     QString folder() const { return m_folder; }
+    // Whether any folder is watched still (the watched folder removed ends its watch).
+    bool isWatching() const { return !m_watches.isEmpty(); }
 
 signals:
     void changed();
+    // A file was written, closed after writing, or renamed into this path; at once, one signal
+    // for each such event.
+    void fileWritten(const QString& path);
 
 private:
     void readEvents();

@@ -48,6 +48,7 @@ int StoreContext::Start()
     m_crypt.setWorkingFolder(workingFolder());
     m_areas = std::make_unique<StoreAreas>(*m_folders, working);
     m_copies = std::make_unique<DecryptedCopies>(*m_folders, working);
+    m_copies->setDataFolder(m_dataFolder);
     m_metadata = std::make_unique<FolderMetadata>(*m_folders, working, m_crypt);
     m_checks = std::make_unique<ContainerChecks>(m_crypt);
     m_copyPaths = std::make_unique<WorkingCopyPaths>(*m_folders, *m_metadata, *m_checks, working);

@@ -1,6 +1,7 @@
 #include "operations/folders/FolderLogin.h"
 
 #include "engine/CryptEngine.h"
+#include "operations/open/SnapshotRecovery.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/DecryptedCopies.h"
@@ -115,6 +116,8 @@ int FolderLogin::LoginFolder(const QString& root, const QString& given)
         engine.KeepStrongKey(root, *strong, strongKey.bytes);
     }
     engine.SetStrongWriting(root, strong);
+    // Copies the working folder lost come back from their snapshots, as leftover copies.
+    RestoreSnapshotCopies(m_store, root);
     return Result::Ok;
 }
 

@@ -19,7 +19,8 @@ public:
 
     // Derives the folder's key from the password. An empty password is asked for (cancel: -1;
     // an invalid entry: Msg::LoginPasswordInvalid). A password that does not open the folder's check block
-    // shows Msg::LoginPasswordWrongHintBefore with the hint and derives nothing. 0 or -1.
+    // shows Msg::LoginPasswordWrongHintBefore with the hint and derives nothing. Once the key is held, the
+    // copies the working folder lost are restored from their snapshots (RestoreSnapshotCopies). 0 or -1.
     int LoginFolder(const QString& root, const QString& password);
 
     // Creates what is missing of the folder's store folder and its areas in the working folder.

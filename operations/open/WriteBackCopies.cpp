@@ -13,6 +13,7 @@
 #include "store/metadata/MetadataLocation.h"
 #include "store/working/AreaFolders.h"
 #include "store/working/CopyOrigins.h"
+#include "store/working/SnapshotPaths.h"
 #include "store/working/WorkingAreaNames.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "util/BusyState.h"
@@ -90,9 +91,11 @@ bool WriteBackCopies::containerReplaced(const QString& copy, const QString& cont
            !origin.container.sameContentAs(container);
 }
 
-void WriteBackCopies::forgetOrigin(const QString& copy, const QString& root) const
+void WriteBackCopies::forgetOrigin(const QString& copy, const QString& container, const QString& root) const
 {
-    CopyOrigins(m_store.folders().StoreFolderOf(root, 0)).forget(copy);
+    const QString store = m_store.folders().StoreFolderOf(root, 0);
+    CopyOrigins(store).forget(copy);
+    SnapshotPaths(m_store.dataFolder()).remove(store, root, container);
 }
 
 int WriteBackCopies::writeConflictCopy(const QString& copy, const QString& container, const QString& root)
@@ -124,11 +127,13 @@ int WriteBackCopies::writeConflictCopy(const QString& copy, const QString& conta
         ShowError(MsgA(Msg::EncryptFailed) + ErrnoDetail(error, copy));
         return Result::Failed;
     }
-    forgetOrigin(copy, root);
+    forgetOrigin(copy, QString(), root);
     if (WriteBackFile(renamed, folder + QLatin1Char('/') + containerName, root, NewContainer, false, false) !=
         0) {
         return Result::Failed;
     }
+    // The edit is safe in its own container now: its snapshot goes.
+    SnapshotPaths(m_store.dataFolder()).remove(m_store.folders().StoreFolderOf(root, 0), root, container);
     SetAttributeBits(container, FileAttribute::ReadOnly, false);
     ShowMessage(
         Tr("While '%1' was open, another device or program changed its encrypted file. Nothing was "
@@ -183,7 +188,7 @@ int WriteBackCopies::OnWatchedProgramEnded(const QString& copy)
             if (erase(copy, Msg::DiscardCopyNotErased) != 0) {
                 return Result::Failed;
             }
-            forgetOrigin(copy, root);
+            forgetOrigin(copy, container, root);
             return Result::Ok;
         }
         BusyState& services = BusyState::instance();
@@ -196,7 +201,7 @@ int WriteBackCopies::OnWatchedProgramEnded(const QString& copy)
     if (erase(copy, Msg::WriteBackCopyNotErased) != 0) {
         return Result::Failed;
     }
-    forgetOrigin(copy, root);
+    forgetOrigin(copy, container, root);
     if (!readOnly) {
         SetAttributeBits(container, FileAttribute::ReadOnly, false);
     }
@@ -263,7 +268,7 @@ int WriteBackCopies::WriteBackFile(const QString& copy, const QString& container
         ShowError(MsgA(Msg::WriteBackCopyNotDeleted) + error + QLatin1Char('\n') + copy);
         return Result::Failed;
     }
-    forgetOrigin(copy, root);
+    forgetOrigin(copy, container, root);
     return Result::Ok;
 }
 
@@ -309,6 +314,8 @@ int WriteBackCopies::WriteBackAll(const QString& root, bool silent)
     for (const QFileInfo& folder : folders) {
         WipeArea(folder.filePath(), true);
     }
+    // No copy is left, so no snapshot is needed (one whose container was renamed meanwhile included).
+    SnapshotPaths(m_store.dataFolder()).removeAll(store);
     return Result::Ok;
 }
 
@@ -400,8 +407,8 @@ int WriteBackCopies::EraseSelected(const QStringList& copies)
             ShowError(MsgA(Msg::DiscardCopyNotDeleted) + QStringLiteral("\n\n") + copy);
             result = Result::Failed;
         } else if (!MetadataLocation::IsNoLocation(container)) {
-            forgetOrigin(copy,
-                         m_store.folders().FindRegisteredRoot(container.isEmpty() ? proposal : container, 0));
+            const QString target = container.isEmpty() ? proposal : container;
+            forgetOrigin(copy, target, m_store.folders().FindRegisteredRoot(target, 0));
         }
     }
     return result;

@@ -57,8 +57,9 @@ private:
     // Writes an edited copy whose container changed meanwhile as a new container beside it,
     // under its conflict name, and tells the user. The copy, renamed, stays on failure.
     int writeConflictCopy(const QString& copy, const QString& container, const QString& root);
-    // Drops the copy's origin record once the copy is gone.
-    void forgetOrigin(const QString& copy, const QString& root) const;
+    // Drops the copy's origin record and the snapshot kept for the copy of container (none when it is
+    // empty) once the copy is gone.
+    void forgetOrigin(const QString& copy, const QString& container, const QString& root) const;
     int erase(const QString& copy, Msg failureMessage);
     int heldOpen(const QStringList& copies, Msg message);
     int writeBackTree(const QString& area, const QString& folder, const QString& root);

@@ -2,6 +2,7 @@
 
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/AreaFolders.h"
+#include "store/working/SnapshotPaths.h"
 #include "store/working/WorkingAreaNames.h"
 #include "util/FileChanges.h"
 #include "util/FileQueries.h"
@@ -85,15 +86,21 @@ bool DecryptedCopies::HasDecryptedFiles(const QString& root) const
     return !area.isEmpty() && holdsFiles(area);
 }
 
-int DecryptedCopies::ListFoldersWithDecryptedFiles(QString* list, QStringList* roots) const
+int DecryptedCopies::ListFoldersWithDecryptedFiles(QString* list, QStringList* roots,
+                                                   bool withSnapshots) const
 {
+    const SnapshotPaths snapshots(m_dataFolder);
+    auto hasSnapshots = [&](const QString& root) {
+        const QString area = WorkingCopyArea(root, 0);
+        return withSnapshots && !area.isEmpty() && snapshots.hasSnapshots(QFileInfo(area).path());
+    };
     list->clear();
     if (roots) {
         roots->clear();
     }
     for (int i = 0; i < RegisteredFolderTable::MaxFolders; ++i) {
         const QString& root = m_table.slot(i).rootPath;
-        if (root.isEmpty() || !HasDecryptedFiles(root)) {
+        if (root.isEmpty() || (!HasDecryptedFiles(root) && !hasSnapshots(root))) {
             continue;
         }
         *list += shown(root) + QStringLiteral("\r\n");
@@ -125,8 +132,9 @@ int DecryptedCopies::ClearDecryptedFiles(const QString& root, int mode) const
         }
         return Result::Failed;
     }
-    // The records of what the copies were made from go with them.
+    // The records of what the copies were made from go with them, and their snapshots.
     WipeArea(QFileInfo(area).path() + QLatin1Char('/') + WorkingArea::CopyOrigins, true);
+    SnapshotPaths(m_dataFolder).removeAll(QFileInfo(area).path());
     return 0;
 }
 

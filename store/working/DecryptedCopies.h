@@ -34,16 +34,20 @@ public:
                     RecordedTime recordedTime = {});
 
     void setRecordedTime(RecordedTime recordedTime) { m_recordedTime = std::move(recordedTime); }
+    // The data folder, whose encrypted snapshots of the copies (SnapshotPaths) go with them.
+    void setDataFolder(const QString& dataFolder) { m_dataFolder = dataFolder; }
 
     // Whether the root's "Ac" area exists and holds at least one file at any depth. An unknown
     // root shows Msg::StoreFolderOfRootMissing.
     bool HasDecryptedFiles(const QString& root) const;
     // -1 when any registered folder has decrypted copies; list names their roots, each followed
-    // by "\r\n", and roots (when given) holds them in slot order.
-    int ListFoldersWithDecryptedFiles(QString* list, QStringList* roots = nullptr) const;
+    // by "\r\n", and roots (when given) holds them in slot order. withSnapshots counts a folder
+    // with snapshots of copies too (what a start after a crash finds: the copies may be gone).
+    int ListFoldersWithDecryptedFiles(QString* list, QStringList* roots = nullptr,
+                                      bool withSnapshots = false) const;
     // Makes everything below the root's "Ac" area writable (Msg::CopyReadOnlyNotCleared on failure) and wipes
-    // the area with everything in it (Msg::CopyNotDeleted with the cause and the area). Mode Silent shows
-    // nothing.
+    // the area with everything in it (Msg::CopyNotDeleted with the cause and the area), then the origin
+    // records and the snapshots of the copies. Mode Silent shows nothing.
     int ClearDecryptedFiles(const QString& root, int mode) const;
     // The end-of-use clean-up of one registered folder: for a read-only folder first the warning
     // the mode asks for, then ClearDecryptedFiles (Msg::FolderCopiesNotErased with the root on failure unless
@@ -60,4 +64,5 @@ private:
     const RegisteredFolderTable& m_table;
     std::function<QString()> m_workingFolder;
     RecordedTime m_recordedTime;
+    QString m_dataFolder;
 };

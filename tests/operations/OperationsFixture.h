@@ -14,11 +14,16 @@
 #include "util/BusyState.h"
 #include "util/MessageText.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // An operation runs as in the window, but without one: the store started over a data folder
 // and a working folder of a temporary home, a registered folder "vault/secret" that is logged
@@ -79,6 +84,28 @@ protected:
     std::string shownMessages() const
     {
         return messages.texts().join(QStringLiteral("\n--\n")).toStdString();
+    }
+
+    // What a container of the folder holds, decrypted into the test's "check" folder.
+    QByteArray plainOf(const QString& file)
+    {
+        const QString target = path(QStringLiteral("check/plain"));
+        QFile::remove(target);
+        QDir().mkpath(path(QStringLiteral("check")));
+        EXPECT_EQ(crypt.DecryptToFile(file, target, root), 0) << shownMessages();
+        return ReadTestFile(target);
+    }
+
+    // Runs the events until the condition holds or the time is up; whether it holds.
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 8000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < milliseconds) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return condition();
     }
 
     FakePlatform platform;

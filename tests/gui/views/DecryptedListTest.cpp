@@ -5,7 +5,11 @@
 #include "frame/tree/FolderTreeView.h"
 #include "gui/dialogs/DialogTestSupport.h"
 #include "gui/frame/WindowFixture.h"
+#include "operations/open/CopySnapshots.h"
+#include "operations/open/OpenFiles.h"
+#include "store/datafiles/RegisteredFolderTable.h"
 #include "store/working/DecryptedCopies.h"
+#include "store/working/SnapshotPaths.h"
 #include "store/working/WorkingCopyPaths.h"
 #include "support/TestContainers.h"
 #include "support/TestFiles.h"
@@ -63,6 +67,32 @@ protected:
         QFile::remove(check);
         EXPECT_EQ(frame->store().crypt().DecryptToFile(container, check, folder), 0);
         return ReadTestFile(check);
+    }
+
+    // The next start after the window went without writing back: the new window names the
+    // folder, the login lists the one copy left, and writing back all empties the list.
+    void restartLogInAndWriteBack(const QString& copy)
+    {
+        frame.reset();
+        messages.clear();
+        frame = std::make_unique<MainWindow>(home(QStringLiteral("config/kurasoft/KBXcl1")));
+        ASSERT_TRUE(frame->isCreated());
+        frame->StartUpWork();
+        ASSERT_FALSE(messages.texts().isEmpty());
+        EXPECT_TRUE(messages.texts().first().startsWith(MsgA(143) + folder)) << shownTexts();
+
+        frame->tree()->setCurrentIndex(frame->tree()->rootItemOf(folder));
+        prompts.scriptPasswords({QLatin1String(Password)});
+        ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();
+        DecryptedFilesModel* rows = frame->decryptedFiles()->decryptedModel();
+        ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; })) << shownTexts();
+        EXPECT_EQ(rows->text(0, DecryptedFilesModel::CopyPath), copy);
+
+        messages.clear();
+        messages.script({MsgButton::Yes, MsgButton::Yes, MsgButton::Yes});
+        prompts.scriptNotices({false});
+        ASSERT_EQ(frame->runCommand(Command::WriteBackAll), 0) << shownTexts();
+        ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
     }
 
     const QString folder = home(QStringLiteral("金庫"));
@@ -168,26 +198,7 @@ TEST_F(DecryptedListTest, CopyLeftByAKilledWindowIsListedAtTheNextStartAndWritte
         WriteTestFile(leftover, QByteArray(100, '\0'));
     }
 
-    frame.reset();
-    messages.clear();
-    frame = std::make_unique<MainWindow>(home(QStringLiteral("config/kurasoft/KBXcl1")));
-    ASSERT_TRUE(frame->isCreated());
-    frame->StartUpWork();
-    ASSERT_FALSE(messages.texts().isEmpty());
-    EXPECT_TRUE(messages.texts().first().startsWith(MsgA(143) + folder)) << shownTexts();
-
-    frame->tree()->setCurrentIndex(frame->tree()->rootItemOf(folder));
-    prompts.scriptPasswords({QLatin1String(Password)});
-    ASSERT_EQ(frame->runCommand(Command::Login), 0) << shownTexts();
-    DecryptedFilesModel* rows = frame->decryptedFiles()->decryptedModel();
-    ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 1; })) << shownTexts();
-    EXPECT_EQ(rows->text(0, DecryptedFilesModel::CopyPath), copy);
-
-    messages.clear();
-    messages.script({MsgButton::Yes, MsgButton::Yes, MsgButton::Yes});
-    prompts.scriptNotices({false});
-    ASSERT_EQ(frame->runCommand(Command::WriteBackAll), 0) << shownTexts();
-    ASSERT_TRUE(WaitFor([&] { return rows->rowCount() == 0; })) << shownTexts();
+    restartLogInAndWriteBack(copy);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(plainOf(container), QByteArray("first line\nedited before the kill\n"));
     for (const QString& leftover : leftovers) {
@@ -195,4 +206,28 @@ TEST_F(DecryptedListTest, CopyLeftByAKilledWindowIsListedAtTheNextStartAndWritte
     }
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.kbxf")}, QDir::Files).size(), 1)
         << "no encrypted file is made of what was left";
+}
+
+// The working folder is lost while an edited copy is out (a memory-backed folder at a power cut):
+// the window had kept the edit as a snapshot; the next start names the folder, the login
+// brings the copy back into the list, and writing it back puts the edit into the container.
+TEST_F(DecryptedListTest, EditLostWithTheWorkingFolderComesBackFromItsSnapshotAtTheNextLogin)
+{
+    const QString container = registerMemo();
+    OpenFiles::Request request;
+    request.path = container;
+    request.launch = false;
+    ASSERT_EQ(OpenFiles(frame->store()).OpenEncryptedFile(request), 0) << shownTexts();
+    const QString copy = frame->store().copyPaths().WorkingCopyPathOf(container);
+    const QString store = frame->store().folders().StoreFolderOf(folder, 0);
+    QTest::qWait(2 * CopySnapshots::TickMs);
+    const QByteArray edit = "first line\nedited, then the power failed\n";
+    WriteTestFile(copy, edit);
+    const SnapshotPaths snapshots(frame->dataFolder());
+    ASSERT_TRUE(WaitFor([&] { return snapshots.hasSnapshots(store); })) << shownTexts();
+
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    restartLogInAndWriteBack(copy);
+    EXPECT_EQ(plainOf(container), edit);
+    EXPECT_FALSE(snapshots.hasSnapshots(store));
 }

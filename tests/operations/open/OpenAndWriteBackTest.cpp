@@ -66,29 +66,9 @@ protected:
 
     QString stopFile() const { return path(QStringLiteral("stop")); }
 
-    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 8000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < milliseconds) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        return condition();
-    }
-
     bool editorStarted() const
     {
         return ReadTestFile(path(QStringLiteral("editor.log"))).contains("started");
-    }
-
-    QByteArray plainOf(const QString& file)
-    {
-        const QString target = path(QStringLiteral("check/memo.txt"));
-        QFile::remove(target);
-        QDir().mkpath(path(QStringLiteral("check")));
-        EXPECT_EQ(crypt.DecryptToFile(file, target, root), 0);
-        return ReadTestFile(target);
     }
 
     static bool isReadOnly(const QString& file)

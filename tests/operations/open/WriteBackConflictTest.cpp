@@ -34,15 +34,6 @@ protected:
         messages.clear();
     }
 
-    QByteArray plainOf(const QString& file)
-    {
-        const QString target = path(QStringLiteral("check/plain"));
-        QFile::remove(target);
-        QDir().mkpath(path(QStringLiteral("check")));
-        EXPECT_EQ(crypt.DecryptToFile(file, target, root), 0) << shownMessages();
-        return ReadTestFile(target);
-    }
-
     // Puts another container of the same name in the container's place, as a sync tool does:
     // written elsewhere, then renamed over it.
     void replaceContainer(const QByteArray& plain)
