@@ -101,7 +101,7 @@ private:
     void updateIndex(const QString& folder, FolderNames& names)
     {
         if (names.addedCount() >= FolderNames::RewriteAfterChanges) {
-            names.load(m_session.crypt(), folder, m_key.indexFileOf(folder), m_key.indexSlot(), m_slot);
+            names.load(m_session.crypt(), folder, m_key.indexOf(folder), m_slot);
         }
     }
 
@@ -112,8 +112,7 @@ private:
             // What a killed add left in the folder goes first; a write still running keeps its own.
             ContainerCrypt::RemovePartialFiles(folder);
             FolderNames names;
-            if (names.load(m_session.crypt(), folder, m_key.indexFileOf(folder), m_key.indexSlot(), m_slot) !=
-                0) {
+            if (names.load(m_session.crypt(), folder, m_key.indexOf(folder), m_slot) != 0) {
                 return nullptr;
             }
             found = m_names.insert(folder, std::move(names));

@@ -167,8 +167,9 @@ int AddKey::Take(const QString& folder)
     return 0;
 }
 
-QString AddKey::indexFileOf(const QString& folder) const
+FolderIndexPlace AddKey::indexOf(const QString& folder) const
 {
+    const QString slot = m_root.isEmpty() ? m_slot : m_root;
     if (!m_root.isEmpty()) {
         // The window's working folder is made by the window; its metadata folders are made here
         // as the window makes them.
@@ -176,7 +177,7 @@ QString AddKey::indexFileOf(const QString& folder) const
         if (!location.MetadataArea(m_root).isEmpty() && QFileInfo(m_workingFolder).isDir()) {
             const QString file = location.MetadataFileOf(folder);
             if (!MetadataLocation::IsNoLocation(file)) {
-                return file;
+                return {file, slot, true};
             }
         }
     }
@@ -184,9 +185,9 @@ QString AddKey::indexFileOf(const QString& folder) const
     // 002 that would be a way to test guessed passwords without paying the key derivation: such
     // a folder keeps no index of its own, and its names are read from the headers.
     if (CryptEngine::instance().StrongWriting(m_slot).has_value()) {
-        return QString();
+        return {QString(), slot, false};
     }
-    return OwnIndexFileOf(folder);
+    return {OwnIndexFileOf(folder), slot, false};
 }
 
 int AddKey::takeUnregistered(const QString& folder)

@@ -2,6 +2,7 @@
 
 #include "cli/CliLanguage.h"
 #include "cli/CliMessageService.h"
+#include "cli/IndexedListing.h"
 #include "cli/SharedTexts.h"
 #include "store/metadata/MetadataListing.h"
 #include "util/ResultCodes.h"
@@ -111,12 +112,72 @@ QString ConflictWord()
     return Tr("conflict", "競合");
 }
 
+namespace {
+
+// Subfolders first, each group by name (a conflict copy after the file it was copied from); the
+// order the entries came in decides the rest.
+void sortListed(QList<ClassifiedEntry>* entries)
+{
+    std::stable_sort(
+        entries->begin(), entries->end(), [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
+            const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
+            const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
+            if (aFolder != bFolder) {
+                return aFolder;
+            }
+            if (a.name != b.name) {
+                return a.name < b.name;
+            }
+            // Conflict copies after the file they were copied from, oldest first.
+            if (a.conflict != b.conflict) {
+                return b.conflict;
+            }
+            return a.conflict && SyncConflictIsoTime(a.conflictName) < SyncConflictIsoTime(b.conflictName);
+        });
+}
+
+int listScanned(ContainerCrypt& crypt, const QString& folder, const QString& slot, const QString& indexFile,
+                QList<ClassifiedEntry>* entries, QStringList* notFiles)
+{
+    IndexedListing scan;
+    if (scan.scan(crypt, folder, slot, indexFile, slot, IndexedListing::RewriteAfterChanges) != 0) {
+        ReportError(FolderUnreadableText(folder));
+        return Result::Failed;
+    }
+    entries->reserve(scan.files().size() + scan.others().size());
+    for (qsizetype i = 0; i < scan.files().size(); ++i) {
+        entries->append(scan.entryOf(i));
+    }
+    QList<ClassifiedEntry> partials;
+    for (const ClassifiedEntry& entry : scan.others()) {
+        (entry.kind == ClassifiedEntry::Partial ? partials : *entries).append(entry);
+    }
+    // In the order of a listing by stored name, partial files after the rest.
+    const auto byStoredName = [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
+        return a.storedName < b.storedName;
+    };
+    std::sort(entries->begin(), entries->end(), byStoredName);
+    std::sort(partials.begin(), partials.end(), byStoredName);
+    entries->append(partials);
+    if (notFiles) {
+        *notFiles = scan.notFiles();
+    }
+    return 0;
+}
+
+} // namespace
+
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
-                      QList<ClassifiedEntry>* entries, QStringList* notFiles)
+                      QList<ClassifiedEntry>* entries, QStringList* notFiles, const QString& indexFile)
 {
     entries->clear();
     if (notFiles) {
         notFiles->clear();
+    }
+    if (!indexFile.isEmpty()) {
+        const int result = listScanned(crypt, folder, slot, indexFile, entries, notFiles);
+        sortListed(entries);
+        return result;
     }
     QList<MetadataListing::Entry> listing;
     QList<MetadataListing::LeftOut> leftOut;
@@ -149,22 +210,7 @@ int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QStrin
             notFiles->append(path);
         }
     }
-    std::stable_sort(
-        entries->begin(), entries->end(), [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
-            const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
-            const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
-            if (aFolder != bFolder) {
-                return aFolder;
-            }
-            if (a.name != b.name) {
-                return a.name < b.name;
-            }
-            // Conflict copies after the file they were copied from, oldest first.
-            if (a.conflict != b.conflict) {
-                return b.conflict;
-            }
-            return a.conflict && SyncConflictIsoTime(a.conflictName) < SyncConflictIsoTime(b.conflictName);
-        });
+    sortListed(entries);
     return 0;
 }
 
