@@ -109,12 +109,12 @@ private:
     {
         auto found = m_names.find(folder);
         if (found == m_names.end()) {
-            // What a killed add left in the folder goes first; a write still running keeps its own.
-            ContainerCrypt::RemovePartialFiles(folder);
             FolderNames names;
             if (names.load(m_session.crypt(), folder, m_key.indexOf(folder), m_slot) != 0) {
                 return nullptr;
             }
+            // What a killed add left in the folder goes; a write still running keeps its own.
+            names.removeAbandonedPartials();
             found = m_names.insert(folder, std::move(names));
         }
         return &found.value();

@@ -10,6 +10,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -114,26 +116,47 @@ QString ConflictWord()
 
 namespace {
 
-// Subfolders first, each group by name (a conflict copy after the file it was copied from); the
-// order the entries came in decides the rest.
+// Subfolders first, each group by name (a conflict copy after the file it was copied from, oldest
+// first), partial files after the rest of their name, and the stored name last.
 void sortListed(QList<ClassifiedEntry>* entries)
 {
-    std::stable_sort(
-        entries->begin(), entries->end(), [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
-            const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
-            const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
-            if (aFolder != bFolder) {
-                return aFolder;
+    const auto before = [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
+        const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
+        const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
+        if (aFolder != bFolder) {
+            return aFolder;
+        }
+        if (const int order = QString::compare(a.name, b.name); order != 0) {
+            return order < 0;
+        }
+        if (a.conflict != b.conflict) {
+            return b.conflict;
+        }
+        if (a.conflict) {
+            if (const int order = QString::compare(SyncConflictIsoTime(a.conflictName),
+                                                   SyncConflictIsoTime(b.conflictName));
+                order != 0) {
+                return order < 0;
             }
-            if (a.name != b.name) {
-                return a.name < b.name;
-            }
-            // Conflict copies after the file they were copied from, oldest first.
-            if (a.conflict != b.conflict) {
-                return b.conflict;
-            }
-            return a.conflict && SyncConflictIsoTime(a.conflictName) < SyncConflictIsoTime(b.conflictName);
-        });
+        }
+        const bool aPartial = a.kind == ClassifiedEntry::Partial;
+        const bool bPartial = b.kind == ClassifiedEntry::Partial;
+        if (aPartial != bPartial) {
+            return bPartial;
+        }
+        return a.storedName < b.storedName;
+    };
+    // The entries are large: their places are sorted, then they are moved once.
+    std::vector<qsizetype> order(entries->size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return before(entries->at(a), entries->at(b)); });
+    QList<ClassifiedEntry> sorted;
+    sorted.reserve(entries->size());
+    for (const qsizetype at : order) {
+        sorted.append(std::move((*entries)[at]));
+    }
+    *entries = std::move(sorted);
 }
 
 int listScanned(ContainerCrypt& crypt, const QString& folder, const QString& slot, const QString& indexFile,
@@ -148,17 +171,7 @@ int listScanned(ContainerCrypt& crypt, const QString& folder, const QString& slo
     for (qsizetype i = 0; i < scan.files().size(); ++i) {
         entries->append(scan.entryOf(i));
     }
-    QList<ClassifiedEntry> partials;
-    for (const ClassifiedEntry& entry : scan.others()) {
-        (entry.kind == ClassifiedEntry::Partial ? partials : *entries).append(entry);
-    }
-    // In the order of a listing by stored name, partial files after the rest.
-    const auto byStoredName = [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
-        return a.storedName < b.storedName;
-    };
-    std::sort(entries->begin(), entries->end(), byStoredName);
-    std::sort(partials.begin(), partials.end(), byStoredName);
-    entries->append(partials);
+    entries->append(scan.others());
     if (notFiles) {
         *notFiles = scan.notFiles();
     }

@@ -191,6 +191,19 @@ bool FolderNames::unencryptedStoredAs(const QString& folder, const QString& stor
     });
 }
 
+void FolderNames::removeAbandonedPartials()
+{
+    if (!m_scan) {
+        ContainerCrypt::RemovePartialFiles(m_folder);
+        return;
+    }
+    for (const ClassifiedEntry& entry : m_scan->others()) {
+        if (entry.kind == ClassifiedEntry::Partial) {
+            ContainerCrypt::RemoveAbandonedPartial(entry.path);
+        }
+    }
+}
+
 void FolderNames::added(const QString& nameOnDisk, const QString& path)
 {
     m_containers.insert(nameOnDisk, path);

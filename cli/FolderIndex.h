@@ -46,6 +46,9 @@ public:
     QString containerShowing(const QString& nameOnDisk);
     // Whether a file or folder stored under this very name is no encrypted file of the folder.
     bool unencryptedStoredAs(const QString& folder, const QString& storedName) const;
+    // Removes the partial files that killed writes left in the folder (those of writes still
+    // running are kept), as the load found them.
+    void removeAbandonedPartials();
     // Notes an encrypted file just written.
     void added(const QString& nameOnDisk, const QString& path);
     // How many files were noted since the load.

@@ -1,5 +1,6 @@
 #include "cli/IndexedListing.h"
 
+#include "cli/StatusListing.h"
 #include "engine/ContainerCrypt.h"
 #include "engine/CryptEngine.h"
 #include "engine/SyncConflictName.h"
@@ -32,10 +33,10 @@ qint64 nanoseconds(const timespec& time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-bool sameStatus(const IndexedFile& file, const struct stat& st)
+bool sameStatus(const IndexedFile& file, const ListedStatus& status)
 {
-    return file.modifiedNs == nanoseconds(st.st_mtim) && file.changedNs == nanoseconds(st.st_ctim) &&
-           file.fileSize == qint64(st.st_size) && file.inode == quint64(st.st_ino);
+    return file.modifiedNs == status.modifiedNs && file.changedNs == status.changedNs &&
+           file.fileSize == status.size && file.inode == status.inode;
 }
 
 } // namespace
@@ -72,17 +73,17 @@ bool IndexedListing::readIndex(ContainerCrypt& crypt, const QString& indexFile, 
     return true;
 }
 
-void IndexedListing::classifyAnew(ContainerCrypt& crypt, const QString& name, const QByteArray& raw,
-                                  const struct stat& st, const QString& slot)
+void IndexedListing::classifyAnew(ContainerCrypt& crypt, const QString& name, const ListedStatus& status,
+                                  const QString& slot)
 {
-    const ClassifiedEntry entry =
-        ClassifyListedFile(crypt, m_folder + QLatin1Char('/') + name, slot, st.st_size, st.st_mtime);
+    const ClassifiedEntry entry = ClassifyListedFile(crypt, m_folder + QLatin1Char('/') + name, slot,
+                                                     status.size, status.modifiedSeconds);
     IndexedFile file;
-    file.storedName = kept(raw);
-    file.modifiedNs = nanoseconds(st.st_mtim);
-    file.changedNs = nanoseconds(st.st_ctim);
-    file.fileSize = st.st_size;
-    file.inode = st.st_ino;
+    file.storedName = kept(status.name);
+    file.modifiedNs = status.modifiedNs;
+    file.changedNs = status.changedNs;
+    file.fileSize = status.size;
+    file.inode = status.inode;
     file.kind = entry.kind;
     file.formatVersion = entry.formatVersion;
     file.size = entry.size;
@@ -103,10 +104,10 @@ void IndexedListing::classifyAnew(ContainerCrypt& crypt, const QString& name, co
     // another name.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool coarse = st.st_ctim.tv_nsec == 0 && st.st_mtim.tv_nsec == 0;
+    const bool coarse = status.changedNs % 1000000000 == 0 && status.modifiedNs % 1000000000 == 0;
     const qint64 settled = nanoseconds(now) - (coarse ? CoarseSettledNs : SettledNs);
-    m_indexable.append(entry.kind != ClassifiedEntry::Unreadable && nameKept &&
-                       file.changedNs < settled && file.modifiedNs < settled);
+    m_indexable.append(entry.kind != ClassifiedEntry::Unreadable && nameKept && file.changedNs < settled &&
+                       file.modifiedNs < settled);
 }
 
 int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QString& slot,
@@ -130,26 +131,19 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
     m_files.reserve(recorded.size());
     m_indexable.reserve(recorded.size());
 
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
+    std::vector<ListedStatus> listed;
+    if (ListWithStatus(folder, &listed) != 0) {
         return Result::Failed;
     }
-    const int fd = ::dirfd(dir);
     // The folder lists its entries in the order the index holds them while nothing changed: each
     // is looked for at the place after the last one found, and by name only when it is not there.
     qsizetype next = 0;
     QHash<QByteArrayView, qsizetype> recordOf;
     qsizetype taken = 0;
     qsizetype anew = 0;
-    while (const dirent* item = ::readdir(dir)) {
-        const char* raw = item->d_name;
-        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) {
-            continue;
-        }
-        const QByteArrayView rawName(raw);
-        struct stat st;
-        const bool statusRead = ::fstatat(fd, raw, &st, 0) == 0;
-        if (statusRead && S_ISREG(st.st_mode)) {
+    for (const ListedStatus& item : listed) {
+        const QByteArrayView rawName(item.name);
+        if (item.read && S_ISREG(item.mode)) {
             qsizetype at = -1;
             if (next < recorded.size() && recorded.at(next).storedName == rawName) {
                 at = next;
@@ -164,7 +158,7 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
             }
             if (at >= 0) {
                 next = at + 1;
-                if (sameStatus(recorded.at(at), st)) {
+                if (sameStatus(recorded.at(at), item)) {
                     m_files.append(recorded.at(at));
                     m_indexable.append(true);
                     ++taken;
@@ -174,16 +168,16 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
         }
         // Anything the index does not speak for is taken as a listing of the folder takes it
         // (MetadataListing::ListEntries).
-        const QString name = QFile::decodeName(raw);
+        const QString name = QFile::decodeName(item.name);
         if (IsSyncToolTemporaryName(name)) {
             continue;
         }
         const QString path = folder + QLatin1Char('/') + name;
-        if (!statusRead || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        if (!item.read || !(S_ISREG(item.mode) || S_ISDIR(item.mode))) {
             m_notFiles.append(path);
             continue;
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(item.mode)) {
             m_others.append(UnclassifiedEntry(ClassifiedEntry::Subfolder, path, name));
         } else if (ContainerCrypt::IsPartialFileName(name)) {
             m_others.append(UnclassifiedEntry(ClassifiedEntry::Partial, path, name));
@@ -196,11 +190,10 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
             entry.nameIsText = false;
             m_others.append(entry);
         } else {
-            classifyAnew(crypt, name, QByteArray(raw), st, slot);
+            classifyAnew(crypt, name, item, slot);
             ++anew;
         }
     }
-    ::closedir(dir);
     std::sort(m_notFiles.begin(), m_notFiles.end());
 
     const qsizetype changes = anew + (recorded.size() - taken);

@@ -12,6 +12,7 @@
 #include <list>
 
 class ContainerCrypt;
+struct ListedStatus;
 
 // One listing of a folder with its files classified under a key (ClassifiedFiles.h), as kbx
 // takes it with its own index of the folder (a private file in the user's cache, FolderIndex.h):
@@ -53,15 +54,15 @@ public:
 private:
     bool readIndex(ContainerCrypt& crypt, const QString& indexFile, const QString& indexSlot);
     void writeIndex(ContainerCrypt& crypt, const QString& indexFile, const QString& indexSlot) const;
-    void classifyAnew(ContainerCrypt& crypt, const QString& name, const QByteArray& raw,
-                      const struct stat& st, const QString& slot);
+    void classifyAnew(ContainerCrypt& crypt, const QString& name, const ListedStatus& status,
+                      const QString& slot);
     QByteArrayView kept(const QByteArray& text);
 
     QString m_folder;
     QByteArray m_image;            // the deciphered index, that the views of its files point into
     std::list<QByteArray> m_texts; // the texts of files read from their headers
     QList<IndexedFile> m_files;
-    QList<bool> m_indexable; // per file: whether the index may speak for it next time
+    QList<bool> m_indexable;                   // per file: whether the index may speak for it next time
     QHash<qsizetype, ClassifiedEntry> m_exact; // files whose names the index cannot carry
     QList<ClassifiedEntry> m_others;
     QStringList m_notFiles;

@@ -141,13 +141,15 @@ int runList(const ParsedCommand& command, CliSession& session)
             0) {
             return -1;
         }
+        QStringList lines;
         for (const ClassifiedEntry& entry : entries) {
             if (json) {
                 array.append(jsonOf(top, entry));
             } else {
-                PrintLine(longForm ? longLine(top, entry) : shortLine(top, entry));
+                lines.append(longForm ? longLine(top, entry) : shortLine(top, entry));
             }
         }
+        PrintLines(lines);
         // Such a name is no entry of the folder, but it is never left out without a word.
         for (const QString& path : std::as_const(notFiles)) {
             ReportWarning(
