@@ -35,7 +35,11 @@ QString OwnIndexFileOf(const QString& folder)
     }
     const QByteArray id =
         QCryptographicHash::hash(QFile::encodeName(real), QCryptographicHash::Sha256).toHex();
-    return indexFolder + QLatin1Char('/') + QString::fromLatin1(id) + QStringLiteral(".kbxn");
+    const QString base = indexFolder + QLatin1Char('/') + QString::fromLatin1(id);
+    // The index of the earlier layout, a text file of the window's kind, goes: an older kbx makes
+    // it again for itself, and neither reads the other's.
+    QFile::remove(base + QStringLiteral(".kbxn"));
+    return base + QStringLiteral(".kbxi");
 }
 
 namespace {

@@ -11,14 +11,13 @@
 
 class ContainerCrypt;
 
-// What kbx add needs to know of a folder it adds files to, answered from the folder's index (a
-// folder metadata file kept up to date with the folder, store/metadata/MetadataSync.h) instead
-// of from every header: the cost of adding one file does not grow with the folder beyond one
-// listing and one reading of the index.
+// What kbx add needs to know of a folder it adds files to, answered from the folder's index
+// instead of from every header: the cost of adding one file does not grow with the folder beyond
+// one listing with the status of each entry and one reading of the index.
 
-// The tool's own index of a folder that is not registered: a file named by a hash of the
-// folder's real path in the user's cache folder ($XDG_CACHE_HOME/kurabox/folder-index, private),
-// made on first use. Empty when the cache folder cannot be made.
+// The tool's own index of a folder (IndexedListing.h): a file named by a hash of the folder's
+// real path in the user's cache folder ($XDG_CACHE_HOME/kurabox/folder-index, private), made on
+// first use. Empty when the cache folder cannot be made.
 QString OwnIndexFileOf(const QString& folder);
 
 // Where the index of a folder is kept and under which key.

@@ -113,8 +113,9 @@ bool ReadFolderIndexImage(const QByteArray& image, QList<IndexedFile>* files)
     if (count > quint32(image.size() / 64)) {
         return false;
     }
-    files->resize(count);
-    for (IndexedFile& file : *files) {
+    files->reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        IndexedFile& file = files->emplace_back();
         quint8 kind = 0;
         quint8 format = 0;
         const bool read = reader.get(&file.modifiedNs) && reader.get(&file.changedNs) &&

@@ -126,10 +126,20 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
     m_others.clear();
     m_notFiles.clear();
     readIndex(crypt, indexFile, indexSlot);
-    const QList<IndexedFile> recorded = std::move(m_files);
+    QList<IndexedFile> recorded = std::move(m_files);
     m_files.clear();
-    m_files.reserve(recorded.size());
     m_indexable.reserve(recorded.size());
+    // While every file is the recorded one at its own place, the files are the index's first
+    // `inPlace` ones, and are taken as they are at the end instead of copied one by one.
+    qsizetype inPlace = 0;
+    bool keptInPlace = true;
+    const auto leavePlace = [&] {
+        if (keptInPlace) {
+            keptInPlace = false;
+            m_files = recorded.first(inPlace);
+            m_files.reserve(recorded.size());
+        }
+    };
 
     std::vector<ListedStatus> listed;
     if (ListWithStatus(folder, &listed) != 0) {
@@ -159,7 +169,12 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
             if (at >= 0) {
                 next = at + 1;
                 if (sameStatus(recorded.at(at), item)) {
-                    m_files.append(recorded.at(at));
+                    if (keptInPlace && at == inPlace) {
+                        ++inPlace;
+                    } else {
+                        leavePlace();
+                        m_files.append(recorded.at(at));
+                    }
                     m_indexable.append(true);
                     ++taken;
                     continue;
@@ -190,9 +205,14 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
             entry.nameIsText = false;
             m_others.append(entry);
         } else {
+            leavePlace();
             classifyAnew(crypt, name, item, slot);
             ++anew;
         }
+    }
+    if (keptInPlace) {
+        recorded.resize(inPlace);
+        m_files = std::move(recorded);
     }
     std::sort(m_notFiles.begin(), m_notFiles.end());
 
