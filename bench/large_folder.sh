@@ -2,7 +2,9 @@
 # kbx on an encrypted folder of many files (100,000 by default): `kbx ls`, `kbx ls --long`,
 # and `kbx add` of one more file, first with no index of the folder, then with the index that
 # the first add left. Each is run several times; the script prints the minimum and the median
-# of the wall-clock time and the CPU time.
+# of the wall-clock time and the CPU time. The first `kbx ls` reads every header and makes kbx's
+# index of the folder, which the later runs (and the adds "index current") take the files from.
+# A run that fails stops the script: its time would be no figure.
 #
 #   bench/large_folder.sh [KBX_BINARY]        (default: build/release/kbx of this repository)
 #
@@ -97,3 +99,5 @@ time_runs "kbx ls" ":" "$kbx" ls "$vault"
 time_runs "kbx ls --long" ":" "$kbx" ls --long "$vault"
 time_runs "kbx add one file (no index)" "rm -rf \"\$XDG_CACHE_HOME\"; $take_back" "$kbx" add "$vault" "$one"
 time_runs "kbx add one file (index current)" "$take_back" "$kbx" add "$vault" "$one"
+# The folder is left as it was made, for the next run of the script on it.
+eval "$take_back"
