@@ -2,7 +2,9 @@
 # kbx on an encrypted folder of many files (100,000 by default): `kbx ls`, `kbx ls --long`,
 # and `kbx add` of one more file, first with no index of the folder, then with the index that
 # the first add left. Each is run several times; the script prints the minimum and the median
-# of the wall-clock time and the CPU time.
+# of the wall-clock time and the CPU time. The first `kbx ls` reads every header and makes kbx's
+# index of the folder, which the later runs (and the adds "index current") take the files from.
+# A run that fails stops the script: its time would be no figure.
 #
 #   bench/large_folder.sh [KBX_BINARY]        (default: build/release/kbx of this repository)
 #
@@ -36,7 +38,7 @@ export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$wo
 vault=$work/vault
 
 make_folder() {
-    rm -rf "$work/src" "$work/seed" "$vault" "$XDG_CACHE_HOME"
+    rm -rf "$work/src" "$work/seed" "$vault" "$XDG_CACHE_HOME" "$work/one.txt"
     mkdir -p "$work/src" "$work/seed" "$vault"
     for i in $(seq 0 99); do
         echo "a small document $i to be kept encrypted" >"$work/src/document $i.txt"
@@ -65,9 +67,12 @@ time_runs() {
 import os, resource, subprocess, sys, time
 before = resource.getrusage(resource.RUSAGE_CHILDREN)
 start = time.perf_counter()
-subprocess.run(sys.argv[2:], input=(sys.argv[1] + "\n").encode(), stdout=subprocess.DEVNULL,
-               stderr=subprocess.DEVNULL, check=False)
+run = subprocess.run(sys.argv[2:], input=(sys.argv[1] + "\n").encode(), stdout=subprocess.DEVNULL,
+                     stderr=subprocess.PIPE, check=False)
 wall = time.perf_counter() - start
+# A run that failed did not do the work: it is no figure.
+if run.returncode != 0:
+    sys.exit("large_folder.sh: " + " ".join(sys.argv[2:]) + " failed:\n" + run.stderr.decode(errors="replace"))
 after = resource.getrusage(resource.RUSAGE_CHILDREN)
 print(f"{wall:.4f}:{after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime:.4f}")
 PY
@@ -85,7 +90,8 @@ PY
 [[ -d $vault && $(find "$vault" -maxdepth 1 -name '*.kbxf' | wc -l) -ge $count ]] || make_folder
 echo "kbx on a folder of $(find "$vault" -maxdepth 1 -type f | wc -l) encrypted files ($runs runs each)"
 one=$work/one.txt
-echo "one more file" >"$one"
+# Made once after the folder: what is newer than it is what the runs added.
+[[ -f $one ]] || echo "one more file" >"$one"
 # Each add is taken back before the next run (its container is the only one newer than the
 # file added), so that every run adds the same name to the same folder.
 take_back="find \"$vault\" -newer \"$one\" -name '*.kbxf' -delete"
@@ -93,3 +99,5 @@ time_runs "kbx ls" ":" "$kbx" ls "$vault"
 time_runs "kbx ls --long" ":" "$kbx" ls --long "$vault"
 time_runs "kbx add one file (no index)" "rm -rf \"\$XDG_CACHE_HOME\"; $take_back" "$kbx" add "$vault" "$one"
 time_runs "kbx add one file (index current)" "$take_back" "$kbx" add "$vault" "$one"
+# The folder is left as it was made, for the next run of the script on it.
+eval "$take_back"

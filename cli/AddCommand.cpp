@@ -101,7 +101,7 @@ private:
     void updateIndex(const QString& folder, FolderNames& names)
     {
         if (names.addedCount() >= FolderNames::RewriteAfterChanges) {
-            names.load(m_session.crypt(), folder, m_key.indexFileOf(folder), m_key.indexSlot(), m_slot);
+            names.load(m_session.crypt(), folder, m_key.indexOf(folder), m_slot);
         }
     }
 
@@ -109,13 +109,12 @@ private:
     {
         auto found = m_names.find(folder);
         if (found == m_names.end()) {
-            // What a killed add left in the folder goes first; a write still running keeps its own.
-            ContainerCrypt::RemovePartialFiles(folder);
             FolderNames names;
-            if (names.load(m_session.crypt(), folder, m_key.indexFileOf(folder), m_key.indexSlot(), m_slot) !=
-                0) {
+            if (names.load(m_session.crypt(), folder, m_key.indexOf(folder), m_slot) != 0) {
                 return nullptr;
             }
+            // What a killed add left in the folder goes; a write still running keeps its own.
+            names.removeAbandonedPartials();
             found = m_names.insert(folder, std::move(names));
         }
         return &found.value();
@@ -299,61 +298,63 @@ int runAdd(const ParsedCommand& command, CliSession& session)
 
 CliCommand AddCommand()
 {
-    return {{QStringLiteral("add"),
-             {QStringLiteral("FOLDER"), QStringLiteral("FILE")},
-             Tr("encrypt files into an encrypted folder", "ファイルを暗号フォルダーに暗号化して加える"),
-             Tr("Encrypts each FILE into the encrypted folder FOLDER under a generated name, as\n"
-                "the window does; with -r a folder is added with its files as a folder of FOLDER.\n"
-                "The container paths written are printed. The password must open the files\n"
-                "already in FOLDER; into a folder without any it is a new one (typed twice on a\n"
-                "terminal). A file whose original name FOLDER already shows is replaced only with\n"
-                "--force. With --move each file is removed once its encrypted file is written and\n"
-                "checked. The first failure ends the command; what was added stays. Partial\n"
-                "files that an interrupted add left in a folder are removed first. Links,\n"
-                "pipes, sockets and devices in a folder added with -r are left where they are,\n"
-                "and so is a folder of the tree whose place in FOLDER a link takes; each is named\n"
-                "in a warning, and the command then exits with 1 once the rest is added. Two kbx\n"
-                "commands that write into one folder take turns: the second waits, with a note,\n"
-                "until the first has ended (for %1 seconds at most, then it fails).\n"
-                "A folder registered in the Kurabox window is written only while the window is\n"
-                "not running: kbx then holds the window's lock, so the window cannot start\n"
-                "meanwhile, checks the password against the registered folder, stores the\n"
-                "folder's hint and refuses a folder registered read-only. The window brings the\n"
-                "folder's metadata up to date from the files when it next shows the folder.\n"
-                "Whether a name is taken is answered from an index of the folder's names, so that\n"
-                "a large folder is not read file by file: in a registered folder the window's own\n"
-                "metadata, elsewhere a private file of kbx in $XDG_CACHE_HOME/kurabox/folder-index,\n"
-                "enciphered under the folder's password. A file written since the index is read\n"
-                "from its header.",
-                "各 FILE を、ウィンドウと同じく生成した名前で暗号フォルダー FOLDER に暗号化します。\n"
-                "-r ではフォルダーを中身ごと FOLDER のフォルダーとして加えます。書いた暗号ファイルの\n"
-                "パスを表示します。パスワードは FOLDER に既にあるファイルを開けるものでなければなり\n"
-                "ません。暗号ファイルがないフォルダーでは新しいパスワードです（端末では二度入力）。\n"
-                "FOLDER に同じ元の名前のファイルがあるときは --force のときだけ置き換えます。--move\n"
-                "では暗号ファイルを書いて確認した後に元のファイルを削除します。最初の失敗で終わり、\n"
-                "それまでに加えたものは残ります。中断された追加が残した書きかけのファイルは先に\n"
-                "削除します。-r で加えるフォルダーの中のリンク、パイプ、ソケット、\n"
-                "デバイスはそのまま残し、FOLDER の中でリンクが場所を占めているフォルダーも加えません。\n"
-                "それぞれを警告で示し、そのときは残りを加えた後に 1 で終了します。一つのフォルダーに\n"
-                "書き込む kbx のコマンドは順番に動きます。後のコマンドは情報を表示して先のコマンドの\n"
-                "終了を待ちます（最大 %1 秒。過ぎると失敗します）。\n"
-                "Kurabox のウィンドウに登録されたフォルダーには、ウィンドウが動いていないときだけ\n"
-                "書き込みます。その間 kbx がウィンドウのロックを持つので、ウィンドウは起動できません。\n"
-                "パスワードは登録されたフォルダーで確かめ、フォルダーのヒントを記録し、読み取り専用で\n"
-                "登録されたフォルダーは断ります。フォルダーのメタデータは、ウィンドウが次にその\n"
-                "フォルダーを表示するときにファイルから更新します。\n"
-                "名前が使われているかどうかはフォルダーの名前の索引で確かめるので、大きなフォルダーでも\n"
-                "ファイルを一つずつ読みません。索引は、登録されたフォルダーではウィンドウのメタデータ、\n"
-                "それ以外では $XDG_CACHE_HOME/kurabox/folder-index にある kbx 専用のファイルで、\n"
-                "フォルダーのパスワードで暗号化されています。索引より後に書かれたファイルはヘッダーから\n"
-                "読みます。")
-                 .arg(FolderWriteLock::MaxWaitSeconds),
-             {RecursiveOptionSyntax(),
-              {MoveOption, QString(),
-               Tr("Remove each file once it is encrypted.", "暗号化したファイルを削除します。")},
-              {ForceOption, QString(),
-               Tr("Replace an encrypted file that shows the same name.",
-                  "同じ名前を示す暗号ファイルを置き換えます。")}},
-             true},
-            runAdd};
+    return {
+        {QStringLiteral("add"),
+         {QStringLiteral("FOLDER"), QStringLiteral("FILE")},
+         Tr("encrypt files into an encrypted folder", "ファイルを暗号フォルダーに暗号化して加える"),
+         Tr("Encrypts each FILE into the encrypted folder FOLDER under a generated name, as\n"
+            "the window does; with -r a folder is added with its files as a folder of FOLDER.\n"
+            "The container paths written are printed. The password must open the files\n"
+            "already in FOLDER; into a folder without any it is a new one (typed twice on a\n"
+            "terminal). A file whose original name FOLDER already shows is replaced only with\n"
+            "--force. With --move each file is removed once its encrypted file is written and\n"
+            "checked. The first failure ends the command; what was added stays. Partial\n"
+            "files that an interrupted add left in a folder are removed first. Links,\n"
+            "pipes, sockets and devices in a folder added with -r are left where they are,\n"
+            "and so is a folder of the tree whose place in FOLDER a link takes; each is named\n"
+            "in a warning, and the command then exits with 1 once the rest is added. Two kbx\n"
+            "commands that write into one folder take turns: the second waits, with a note,\n"
+            "until the first has ended (for %1 seconds at most, then it fails).\n"
+            "A folder registered in the Kurabox window is written only while the window is\n"
+            "not running: kbx then holds the window's lock, so the window cannot start\n"
+            "meanwhile, checks the password against the registered folder, stores the\n"
+            "folder's hint and refuses a folder registered read-only. The window brings the\n"
+            "folder's metadata up to date from the files when it next shows the folder.\n"
+            "Whether a name is taken is answered from an index of the folder's names, so that\n"
+            "a large folder is not read file by file: in a registered folder the window's own\n"
+            "metadata, elsewhere a private file of kbx in $XDG_CACHE_HOME/kurabox/folder-index,\n"
+            "enciphered under the folder's password (kbx ls keeps the same). A file that\n"
+            "changed since the index was written (its times, size or inode differ) is read\n"
+            "from its header.",
+            "各 FILE を、ウィンドウと同じく生成した名前で暗号フォルダー FOLDER に暗号化します。\n"
+            "-r ではフォルダーを中身ごと FOLDER のフォルダーとして加えます。書いた暗号ファイルの\n"
+            "パスを表示します。パスワードは FOLDER に既にあるファイルを開けるものでなければなり\n"
+            "ません。暗号ファイルがないフォルダーでは新しいパスワードです（端末では二度入力）。\n"
+            "FOLDER に同じ元の名前のファイルがあるときは --force のときだけ置き換えます。--move\n"
+            "では暗号ファイルを書いて確認した後に元のファイルを削除します。最初の失敗で終わり、\n"
+            "それまでに加えたものは残ります。中断された追加が残した書きかけのファイルは先に\n"
+            "削除します。-r で加えるフォルダーの中のリンク、パイプ、ソケット、\n"
+            "デバイスはそのまま残し、FOLDER の中でリンクが場所を占めているフォルダーも加えません。\n"
+            "それぞれを警告で示し、そのときは残りを加えた後に 1 で終了します。一つのフォルダーに\n"
+            "書き込む kbx のコマンドは順番に動きます。後のコマンドは情報を表示して先のコマンドの\n"
+            "終了を待ちます（最大 %1 秒。過ぎると失敗します）。\n"
+            "Kurabox のウィンドウに登録されたフォルダーには、ウィンドウが動いていないときだけ\n"
+            "書き込みます。その間 kbx がウィンドウのロックを持つので、ウィンドウは起動できません。\n"
+            "パスワードは登録されたフォルダーで確かめ、フォルダーのヒントを記録し、読み取り専用で\n"
+            "登録されたフォルダーは断ります。フォルダーのメタデータは、ウィンドウが次にその\n"
+            "フォルダーを表示するときにファイルから更新します。\n"
+            "名前が使われているかどうかはフォルダーの名前の索引で確かめるので、大きなフォルダーでも\n"
+            "ファイルを一つずつ読みません。索引は、登録されたフォルダーではウィンドウのメタデータ、\n"
+            "それ以外では $XDG_CACHE_HOME/kurabox/folder-index にある kbx 専用のファイルで、\n"
+            "フォルダーのパスワードで暗号化されています（kbx ls も同じ索引を使います）。索引を書いた後に\n"
+            "変わったファイル（日時、サイズ、inode のいずれかが違うもの）はヘッダーから読みます。")
+             .arg(FolderWriteLock::MaxWaitSeconds),
+         {RecursiveOptionSyntax(),
+          {MoveOption, QString(),
+           Tr("Remove each file once it is encrypted.", "暗号化したファイルを削除します。")},
+          {ForceOption, QString(),
+           Tr("Replace an encrypted file that shows the same name.",
+              "同じ名前を示す暗号ファイルを置き換えます。")}},
+         true},
+        runAdd};
 }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <dirent.h>
 
 namespace {
@@ -31,6 +32,9 @@ namespace {
 // its header shows without a password; empty when none. The names are read without the files'
 // status, and headers only until one is found: a folder of many files costs one reading of its
 // names, not a look at every file. Subfolders are looked into only when the folder holds none.
+// The files of a folder put in order before the rest.
+constexpr qsizetype FirstTries = 16;
+
 QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerInfo* info)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
@@ -55,10 +59,16 @@ QString firstContainer(ContainerCrypt& crypt, const QString& folder, ContainerIn
         }
     }
     ::closedir(dir);
-    files.sort();
-    for (const QString& name : std::as_const(files)) {
+    // The files are tried in name order, which is made only as far as it is needed: in a large
+    // folder the first few are all that is read.
+    qsizetype ordered = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i == ordered) {
+            ordered = i == 0 ? std::min(FirstTries, files.size()) : files.size();
+            std::partial_sort(files.begin() + i, files.begin() + ordered, files.end());
+        }
         // Under the program's own key every encrypted file is one of another password.
-        const QString path = folder + QLatin1Char('/') + name;
+        const QString path = folder + QLatin1Char('/') + files.at(i);
         int status = NotAContainer;
         QString text;
         if (crypt.GetContainerStatus(path, CryptEngine::IntrinsicSlotName, info, false, &status, &text) ==
@@ -167,8 +177,9 @@ int AddKey::Take(const QString& folder)
     return 0;
 }
 
-QString AddKey::indexFileOf(const QString& folder) const
+FolderIndexPlace AddKey::indexOf(const QString& folder) const
 {
+    const QString slot = m_root.isEmpty() ? m_slot : m_root;
     if (!m_root.isEmpty()) {
         // The window's working folder is made by the window; its metadata folders are made here
         // as the window makes them.
@@ -176,7 +187,7 @@ QString AddKey::indexFileOf(const QString& folder) const
         if (!location.MetadataArea(m_root).isEmpty() && QFileInfo(m_workingFolder).isDir()) {
             const QString file = location.MetadataFileOf(folder);
             if (!MetadataLocation::IsNoLocation(file)) {
-                return file;
+                return {file, slot, true};
             }
         }
     }
@@ -184,9 +195,9 @@ QString AddKey::indexFileOf(const QString& folder) const
     // 002 that would be a way to test guessed passwords without paying the key derivation: such
     // a folder keeps no index of its own, and its names are read from the headers.
     if (CryptEngine::instance().StrongWriting(m_slot).has_value()) {
-        return QString();
+        return {QString(), slot, false};
     }
-    return OwnIndexFileOf(folder);
+    return {OwnIndexFileOf(folder), slot, false};
 }
 
 int AddKey::takeUnregistered(const QString& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/FolderIndex.h"
 #include "platform/SingleInstance.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 
@@ -31,13 +32,12 @@ public:
     void setMakeStrong(bool makeStrong) { m_makeStrong = makeStrong; }
     QString slot() const { return m_slot; }
 
-    // The index of a folder that files are added to (a folder metadata file, MetadataSync.h):
-    // in a registered folder the window's own metadata of that folder, so that the window and
-    // the tool read what the other wrote last; elsewhere the tool's index of the folder in the
-    // user's cache folder, but for a folder of format 002 (its key derivation is what guards the
-    // password). Both are enciphered under indexSlot(). Empty when there is none.
-    QString indexFileOf(const QString& folder) const;
-    QString indexSlot() const { return m_root.isEmpty() ? m_slot : m_root; }
+    // The index of a folder that files are added to: in a registered folder the window's own
+    // metadata of that folder (MetadataSync.h), so that the window and the tool read what the
+    // other wrote last; elsewhere the tool's index of the folder in the user's cache folder
+    // (IndexedListing.h), but for a folder of format 002 (its key derivation is what guards the
+    // password). No file when there is none.
+    FolderIndexPlace indexOf(const QString& folder) const;
 
 private:
     int takeRegistered(const QString& folder, const QString& root);

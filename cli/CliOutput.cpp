@@ -8,8 +8,15 @@
 
 void PrintLine(const QString& line)
 {
-    const QByteArray bytes = TerminalSafe(line).toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    PrintLines({line});
+}
+
+void PrintLines(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        const QByteArray bytes = TerminalSafe(line).toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    }
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/CliLanguage.h"
 #include "cli/CliMessageService.h"
+#include "cli/IndexedListing.h"
 #include "cli/SharedTexts.h"
 #include "store/metadata/MetadataListing.h"
 #include "util/ResultCodes.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -111,12 +114,83 @@ QString ConflictWord()
     return Tr("conflict", "競合");
 }
 
+namespace {
+
+// Subfolders first, each group by name (a conflict copy after the file it was copied from, oldest
+// first), partial files after the rest of their name, and the stored name last.
+void sortListed(QList<ClassifiedEntry>* entries)
+{
+    const auto before = [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
+        const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
+        const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
+        if (aFolder != bFolder) {
+            return aFolder;
+        }
+        if (const int order = QString::compare(a.name, b.name); order != 0) {
+            return order < 0;
+        }
+        if (a.conflict != b.conflict) {
+            return b.conflict;
+        }
+        if (a.conflict) {
+            if (const int order = QString::compare(SyncConflictIsoTime(a.conflictName),
+                                                   SyncConflictIsoTime(b.conflictName));
+                order != 0) {
+                return order < 0;
+            }
+        }
+        const bool aPartial = a.kind == ClassifiedEntry::Partial;
+        const bool bPartial = b.kind == ClassifiedEntry::Partial;
+        if (aPartial != bPartial) {
+            return bPartial;
+        }
+        return a.storedName < b.storedName;
+    };
+    // The entries are large: their places are sorted, then they are moved once.
+    std::vector<qsizetype> order(entries->size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return before(entries->at(a), entries->at(b)); });
+    QList<ClassifiedEntry> sorted;
+    sorted.reserve(entries->size());
+    for (const qsizetype at : order) {
+        sorted.append(std::move((*entries)[at]));
+    }
+    *entries = std::move(sorted);
+}
+
+int listScanned(ContainerCrypt& crypt, const QString& folder, const QString& slot, const QString& indexFile,
+                QList<ClassifiedEntry>* entries, QStringList* notFiles)
+{
+    IndexedListing scan;
+    if (scan.scan(crypt, folder, slot, indexFile, slot, IndexedListing::RewriteAfterChanges) != 0) {
+        ReportError(FolderUnreadableText(folder));
+        return Result::Failed;
+    }
+    entries->reserve(scan.files().size() + scan.others().size());
+    for (qsizetype i = 0; i < scan.files().size(); ++i) {
+        entries->append(scan.entryOf(i));
+    }
+    entries->append(scan.others());
+    if (notFiles) {
+        *notFiles = scan.notFiles();
+    }
+    return 0;
+}
+
+} // namespace
+
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
-                      QList<ClassifiedEntry>* entries, QStringList* notFiles)
+                      QList<ClassifiedEntry>* entries, QStringList* notFiles, const QString& indexFile)
 {
     entries->clear();
     if (notFiles) {
         notFiles->clear();
+    }
+    if (!indexFile.isEmpty()) {
+        const int result = listScanned(crypt, folder, slot, indexFile, entries, notFiles);
+        sortListed(entries);
+        return result;
     }
     QList<MetadataListing::Entry> listing;
     QList<MetadataListing::LeftOut> leftOut;
@@ -149,22 +223,7 @@ int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QStrin
             notFiles->append(path);
         }
     }
-    std::stable_sort(
-        entries->begin(), entries->end(), [](const ClassifiedEntry& a, const ClassifiedEntry& b) {
-            const bool aFolder = a.kind == ClassifiedEntry::Subfolder;
-            const bool bFolder = b.kind == ClassifiedEntry::Subfolder;
-            if (aFolder != bFolder) {
-                return aFolder;
-            }
-            if (a.name != b.name) {
-                return a.name < b.name;
-            }
-            // Conflict copies after the file they were copied from, oldest first.
-            if (a.conflict != b.conflict) {
-                return b.conflict;
-            }
-            return a.conflict && SyncConflictIsoTime(a.conflictName) < SyncConflictIsoTime(b.conflictName);
-        });
+    sortListed(entries);
     return 0;
 }
 

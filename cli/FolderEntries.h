@@ -37,9 +37,12 @@ QString ConflictWord();
 // The entries of one folder, subfolders first, each group by name (a conflict copy after the
 // file it was copied from); the partial files of writes that did not finish among them. What is
 // neither file nor folder (a pipe, a socket, a device, a dangling link) is no entry; its paths
-// go to notFiles when given, by name. -1 (reported) when the folder cannot be listed.
+// go to notFiles when given, by name. -1 (reported) when the folder cannot be listed. With an
+// indexFile (kbx's own index of the folder, enciphered under slot) the files that did not change
+// since it was written are taken from it (IndexedListing.h), and it is kept up to date.
 int ListFolderEntries(ContainerCrypt& crypt, const QString& folder, const QString& slot,
-                      QList<ClassifiedEntry>* entries, QStringList* notFiles = nullptr);
+                      QList<ClassifiedEntry>* entries, QStringList* notFiles = nullptr,
+                      const QString& indexFile = QString());
 
 // The path relative to the top folder of a command, as it is shown.
 QString RelativeTo(const QString& top, const QString& path);

@@ -9,6 +9,7 @@
 #include "cli/CommandKeys.h"
 #include "cli/ExitStatus.h"
 #include "cli/FolderEntries.h"
+#include "cli/FolderIndex.h"
 #include "cli/FolderOptions.h"
 #include "cli/SharedTexts.h"
 
@@ -136,16 +137,19 @@ int runList(const ParsedCommand& command, CliSession& session)
     const int result = VisitFolders(top, command.hasFlag(RecursiveOption), [&](const QString& folder) {
         QList<ClassifiedEntry> entries;
         QStringList notFiles;
-        if (ListFolderEntries(session.crypt(), folder, slot, &entries, &notFiles) != 0) {
+        if (ListFolderEntries(session.crypt(), folder, slot, &entries, &notFiles, OwnIndexFileOf(folder)) !=
+            0) {
             return -1;
         }
+        QStringList lines;
         for (const ClassifiedEntry& entry : entries) {
             if (json) {
                 array.append(jsonOf(top, entry));
             } else {
-                PrintLine(longForm ? longLine(top, entry) : shortLine(top, entry));
+                lines.append(longForm ? longLine(top, entry) : shortLine(top, entry));
             }
         }
+        PrintLines(lines);
         // Such a name is no entry of the folder, but it is never left out without a word.
         for (const QString& path : std::as_const(notFiles)) {
             ReportWarning(
@@ -179,8 +183,12 @@ CliCommand ListCommand()
             "marked; so is a conflict copy that a sync tool kept beside an encrypted file,\n"
             "listed as \"NAME (conflict DATE TIME)\". What is neither file nor folder (a\n"
             "pipe, a socket, a device, a dangling link) is named in a warning. Nothing is\n"
-            "written, not even the window's\n"
-            "metadata files. With --long: kind, container format (001 or 002), original size,\n"
+            "written into the folder, not even the window's metadata files. A file that did not\n"
+            "change since kbx last read it is taken from kbx's own index of the folder (in\n"
+            "$XDG_CACHE_HOME/kurabox/folder-index, enciphered under the password, as kbx add\n"
+            "keeps it; none for a folder with files of format 002), so that a large folder is\n"
+            "read file by file only once. With --long: kind, container "
+            "format (001 or 002), original size,\n"
             "modification and encryption times. With --json one JSON object: {\"folder\",\n"
             "\"entries\": [{\"path\", \"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\",\n"
             "\"encrypted\"}]}; kind is one of folder, encrypted, plain, other-password,\n"
@@ -194,8 +202,11 @@ CliCommand ListCommand()
             "同期ツールが暗号ファイルの横に残した競合コピーにも印が付き、「名前 (競合 日付 時刻)」と\n"
             "表示します。\n"
             "ファイルでもフォルダーでもないもの（パイプ、ソケット、デバイス、リンク切れ）は警告で\n"
-            "示します。何も書き込みません（ウィンドウのメタデータファイルも）。--long で種類、暗号形式（001 "
-            "か\n"
+            "示します。フォルダーには何も書き込みません（ウィンドウのメタデータファイルも）。前回 kbx が\n"
+            "読んだ後に変わっていないファイルは、kbx add と同じ kbx 専用のフォルダーの索引\n"
+            "（$XDG_CACHE_HOME/kurabox/folder-index にあり、パスワードで暗号化。形式 002 のファイルが\n"
+            "あるフォルダーには作りません）から取るので、大きなフォルダーもファイルを一つずつ読むのは\n"
+            "一度だけです。--long で種類、暗号形式（001 か\n"
             "002）、元のサイズ、更新日時、暗号化日時を表示します。\n"
             "--json では JSON オブジェクトを一つ出力します: {\"folder\", \"entries\": [{\"path\",\n"
             "\"name\", \"stored\", \"kind\", \"format\", \"size\", \"modified\", \"encrypted\"}]}。kind は\n"

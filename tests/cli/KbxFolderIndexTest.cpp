@@ -8,17 +8,41 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
 // More files than the tool adds before it writes a folder's index again.
 constexpr int ManyFiles = 70;
+// Longer than a file must rest before the index may speak for it.
+constexpr int SettleMs = 300;
 
 } // namespace
 
 class KbxFolderIndexTest : public KbxFolderTest
 {
 protected:
+    // Puts the bytes of `from` into `into` in place (the same inode) and gives it back its times to
+    // the nanosecond: only its change time tells.
+    static void overwriteKeepingTimes(const QString& from, const QString& into)
+    {
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(into).constData(), &before), 0);
+        QFile::setPermissions(into, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile out(into);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(readFile(from));
+        out.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(into).constData(), times, 0), 0);
+        struct stat after;
+        ASSERT_EQ(::stat(QFile::encodeName(into).constData(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+    }
+
     // Adds document 0.txt … into the folder in one command; the stored paths it printed.
     QStringList addMany(const QString& folder)
     {
@@ -143,4 +167,57 @@ TEST_F(KbxFolderIndexTest, ARegisteredFolderSharesTheWindowsMetadata)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("xdg-cache/kurabox/folder-index"))));
 
     expectNamesAsTheFolderHoldsThem(vault, stored.at(0));
+}
+
+// A listing reads a folder's files once: later ones take every file that did not change from the
+// index and show it as its header does, and read again a file rewritten in place under its old
+// name and times, which kbx add then sees too.
+TEST_F(KbxFolderIndexTest, AListingTakesUnchangedFilesFromTheIndexAndRereadsChangedOnes)
+{
+    const QString vault = makeFolder(QStringLiteral("vault"));
+    const QStringList stored = addMany(vault);
+    ASSERT_EQ(stored.size(), ManyFiles);
+    QThread::msleep(SettleMs);
+    ASSERT_TRUE(QDir(path(QStringLiteral("xdg-cache/kurabox/folder-index"))).removeRecursively());
+    const QStringList longList{QStringLiteral("ls"), QStringLiteral("--long"), vault};
+    const QStringList jsonList{QStringLiteral("ls"), QStringLiteral("--json"), vault};
+    const KbxResult fromHeaders = kbx(longList, line(Password));
+    const KbxResult jsonFromHeaders = kbx(jsonList, line(Password));
+    ASSERT_EQ(fromHeaders.exitCode, 0) << fromHeaders.err.toStdString();
+    ASSERT_EQ(QDir(path(QStringLiteral("xdg-cache/kurabox/folder-index"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(kbx(longList, line(Password)).out, fromHeaders.out);
+    EXPECT_EQ(kbx(jsonList, line(Password)).out, jsonFromHeaders.out);
+
+    // "document 2.txt" becomes "document X.txt": the same size, inode and times.
+    const QString victim = containerOf(vault, QStringLiteral("document 2.txt"));
+    const QString other = path(QStringLiteral("other.kbxf"));
+    ASSERT_TRUE(writeWithStoredName(containerOf(vault, QStringLiteral("document 3.txt")), other,
+                                    QStringLiteral("document X.txt")));
+    overwriteKeepingTimes(other, victim);
+
+    const QString listed = kbx(QStringList{QStringLiteral("ls"), vault}, line(Password)).out;
+    EXPECT_TRUE(listed.contains(QStringLiteral("document X.txt\n"))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("document 2.txt\n"))) << listed.toStdString();
+    const KbxResult run = addOne(vault, QStringLiteral("document X.txt"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("already holds a file of that name")))
+        << run.err.toStdString();
+    EXPECT_EQ(addOne(vault, QStringLiteral("document 2.txt")).exitCode, 0);
+}
+
+// A listing with a password that opens none of the files leaves the index of the right one.
+TEST_F(KbxFolderIndexTest, AWrongPasswordLeavesTheIndexAlone)
+{
+    const QString vault = makeFolder(QStringLiteral("vault"));
+    ASSERT_EQ(addMany(vault).size(), ManyFiles);
+    QThread::msleep(SettleMs);
+    ASSERT_TRUE(QDir(path(QStringLiteral("xdg-cache/kurabox/folder-index"))).removeRecursively());
+    ASSERT_EQ(kbx({QStringLiteral("ls"), vault}, line(Password)).exitCode, 0);
+    const QString indexFolder = path(QStringLiteral("xdg-cache/kurabox/folder-index"));
+    const QString index = indexFolder + QLatin1Char('/') + QDir(indexFolder).entryList(QDir::Files).value(0);
+    const QByteArray before = readFile(index);
+    ASSERT_FALSE(before.isEmpty());
+    const KbxResult wrong = kbx({QStringLiteral("ls"), vault}, line("Another-pass9"));
+    EXPECT_TRUE(wrong.out.contains(QStringLiteral("other password"))) << wrong.out.toStdString();
+    EXPECT_EQ(readFile(index), before);
 }
