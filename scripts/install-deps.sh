@@ -12,6 +12,7 @@ packages=(
     desktop-file-utils appstream libglib2.0-bin dpkg-dev file
     qt6-wayland weston xvfb
     syncthing curl
+    e2fsprogs mount
 )
 
 missing=()

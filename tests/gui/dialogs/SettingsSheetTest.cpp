@@ -12,6 +12,7 @@
 #include "store/working/WorkingFolderLocation.h"
 #include "support/FakePlatform.h"
 #include "support/FixedLanguage.h"
+#include "support/MemoryFolderScope.h"
 #include "support/RecordingPromptService.h"
 #include "support/TestFiles.h"
 #include "util/ResultCodes.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -390,4 +392,40 @@ TEST_F(SettingsSheetTest, EveryPageReadsEnglishUnderEnglish)
     EXPECT_EQ(found, QStringList());
     EXPECT_EQ(languages, (QStringList{QStringLiteral("Same as the desktop"),
                                       QStringLiteral("日本語 (Japanese)"), QStringLiteral("English")}));
+}
+
+TEST_F(SettingsSheetTest, StorageNoticeSaysWhetherTheSelectedPlaceKeepsCopiesInMemory)
+{
+    MemoryFolderScope memory;
+    if (memory.path().isEmpty()) {
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    }
+    const QString inMemory = memory.path() + QStringLiteral("/work");
+    ASSERT_TRUE(QDir().mkpath(inMemory));
+    prompts.scriptFolders({inMemory});
+    QStringList notices;
+    ASSERT_EQ(runSheet(
+                  SettingsDialog::WorkingFolderPage,
+                  [&](SettingsDialog* sheet) {
+                      auto* notice = control<QLabel>(sheet, "storageNotice");
+                      notices << notice->text(); // the default here: the disk folder of the test's home
+                      control<QRadioButton>(sheet, "specifiedLocation")->click();
+                      notices << notice->text(); // the example in the home, on a disk
+                      control<QPushButton>(sheet, "browse")->click();
+                      notices << notice->text(); // the chosen folder in memory
+                      control<QRadioButton>(sheet, "defaultLocation")->click();
+                      notices << notice->text();
+                      if (qEnvironmentVariableIsSet("KURA_SHOT")) {
+                          sheet->grab().save(qEnvironmentVariable("KURA_SHOT"));
+                      }
+                  },
+                  false),
+              Result::Cancelled)
+        << shownMessages();
+    ASSERT_EQ(notices.size(), 4);
+    EXPECT_FALSE(notices[0].isEmpty());
+    EXPECT_EQ(notices[1], notices[0]);
+    EXPECT_NE(notices[2], notices[0]);
+    EXPECT_TRUE(notices[2].contains(QStringLiteral("メモリー"))) << notices[2].toStdString();
+    EXPECT_EQ(notices[3], notices[0]);
 }
