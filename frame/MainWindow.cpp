@@ -157,7 +157,12 @@ void MainWindow::connectPanes()
     connect(m_tree, &FolderTreeView::commandRequested, this, run);
     connect(m_tree, &FolderTreeView::closeRequested, this,
             [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
-    connect(m_tree, &FolderTreeView::folderShown, this, [this] { updateCommandStates(); });
+    connect(m_tree, &FolderTreeView::folderShown, this, [this] {
+        updateCommandStates();
+        if (m_snapshots) {
+            m_snapshots->refreshAreas(); // a login, perhaps with copies restored from their snapshots
+        }
+    });
 
     m_contentsCommands = new ContentsCommands(m_store, m_router, m_tree, m_contents, m_decrypted, this);
     m_decryptedCommands = new DecryptedCommands(m_store, m_router, m_tree, m_contents, m_decrypted, this);
@@ -327,6 +332,10 @@ int MainWindow::runCommand(Command id)
 {
     const int result = m_router.run(id);
     updateCommandStates();
+    // A command may have made copies in an area that was not there before.
+    if (m_snapshots) {
+        m_snapshots->refreshAreas();
+    }
     return result;
 }
 

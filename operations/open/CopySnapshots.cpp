@@ -17,6 +17,7 @@
 #include "util/PathText.h"
 #include "util/ResultCodes.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -51,16 +52,32 @@ CopySnapshots::~CopySnapshots() = default;
 
 void CopySnapshots::start()
 {
+    m_started = true;
     watchAreas();
-    m_tick.start();
 }
 
 void CopySnapshots::stop()
 {
+    m_started = false;
     m_tick.stop();
     qDeleteAll(m_watchers);
     m_watchers.clear();
     m_pending.clear();
+}
+
+void CopySnapshots::refreshAreas()
+{
+    if (m_started) {
+        watchAreas();
+    }
+}
+
+void CopySnapshots::noteWrite(const QString& copy)
+{
+    m_pending.insert(copy, m_clock.elapsed());
+    if (!m_tick.isActive()) {
+        m_tick.start();
+    }
 }
 
 void CopySnapshots::watchAreas()
@@ -90,12 +107,16 @@ void CopySnapshots::watchAreas()
         if (!watcher) {
             watcher = new FolderWatcher(this);
             connect(watcher, &FolderWatcher::fileWritten, this,
-                    [this](const QString& path) { m_pending.insert(path, m_clock.elapsed()); });
+                    [this](const QString& path) { noteWrite(path); });
         }
         // A watch ends when its area is removed (the last copy erased); the area made again is
         // watched anew.
         if (!watcher->isWatching()) {
             watcher->watch(area, true);
+            QDirIterator copies(area, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (copies.hasNext()) {
+                noteWrite(copies.next());
+            }
         }
     }
 }
@@ -105,7 +126,10 @@ void CopySnapshots::tick()
     if (m_running) {
         return;
     }
-    watchAreas();
+    if (m_pending.isEmpty()) {
+        m_tick.stop();
+        return;
+    }
     BusyState& services = BusyState::instance();
     if (m_pending.isEmpty() || services.IsBusy() || services.ShutdownRequested() ||
         m_store.engine().isEngineBusy()) {

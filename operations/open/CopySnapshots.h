@@ -23,7 +23,8 @@ class StoreContext;
 // content differs from what was decrypted: a copy edited back to that loses its snapshot. The
 // work runs on the window thread, one copy per tick, in the busy state, and never while another
 // operation runs or the engine is busy (it is tried again later). Its messages are not shown: a
-// snapshot that cannot be written is tried again after the next quiet spell.
+// snapshot that cannot be written is tried again after the next quiet spell. The tick runs only
+// while a copy waits: a window at rest wakes up for nothing.
 class CopySnapshots : public QObject
 {
 public:
@@ -33,10 +34,13 @@ public:
     explicit CopySnapshots(StoreContext& store, QObject* parent = nullptr);
     ~CopySnapshots() override;
 
-    // Starts watching; the areas of folders logged in later, or made again, are taken up at the
-    // next tick.
+    // Starts watching the areas there are now.
     void start();
     void stop();
+    // Takes up the areas of folders logged in since, and areas made again (an area goes with its
+    // last copy); the window calls it after each command and login. The copies already in an area
+    // newly watched are looked at once, for a save made before the watch began.
+    void refreshAreas();
 
     // Writes the snapshot of one copy now when it needs one (see the class comment) and drops
     // it when the copy is what was decrypted. 0, or -1 when a snapshot could not be written.
@@ -48,6 +52,8 @@ public:
 private:
     void watchAreas();
     void tick();
+    // Notes a write to the copy and makes sure the tick runs.
+    void noteWrite(const QString& copy);
 
     StoreContext& m_store;
     QHash<QString, FolderWatcher*> m_watchers; // "Ac" area -> its watcher
@@ -56,4 +62,5 @@ private:
     QElapsedTimer m_clock;
     QTimer m_tick;
     bool m_running = false;
+    bool m_started = false;
 };
