@@ -43,7 +43,7 @@ int StoreContext::Start()
         return Result::Failed;
     }
     if (m_workingFolderChoice->chosenFlag == QLatin1String("0")) {
-        m_workingFolderChoice->folder = WorkingFolderForThisRun(*m_folders, m_workingFolderChoice->folder);
+        m_workingFolderChoice->folder = WorkingFolderForThisRun(m_workingFolderChoice->folder);
     }
     m_crypt.setWorkingFolder(workingFolder());
     m_areas = std::make_unique<StoreAreas>(*m_folders, working);

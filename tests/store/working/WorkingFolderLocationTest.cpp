@@ -1,5 +1,6 @@
 #include "store/working/WorkingFolderLocation.h"
 
+#include "store/working/EarlierWorkingFolder.h"
 #include "store/working/WorkingFolderFixture.h"
 #include "support/MemoryFolderScope.h"
 #include "util/MessageText.h"
@@ -197,4 +198,32 @@ TEST_F(WorkingFolderLocationTest, ChoosingANewWorkingFolder)
     EXPECT_EQ(ChooseWorkingFolder(table, unused, &chosen), -1);
     EXPECT_EQ(chosen, QStringLiteral("unchanged"));
     EXPECT_EQ(prompts.calls, 3);
+}
+
+TEST_F(WorkingFolderLocationTest, EarlierDiskFolderIsKeptWhileItHoldsCopiesAndWipedAfter)
+{
+    MemoryFolderScope memory;
+    if (memory.path().isEmpty()) {
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    }
+    platform.setSpecialFolder(SpecialFolder::Data, path(QStringLiteral("share")));
+    platform.setSpecialFolder(SpecialFolder::Runtime, memory.path());
+    registerFolder(QStringLiteral("kept"), QStringLiteral("A1B2C3"));
+    const QString disk = DiskWorkingFolder();
+    const QString inMemory = DefaultWorkingFolder();
+    ASSERT_NE(disk, inMemory);
+    EXPECT_EQ(WorkingFolderForThisRun(inMemory), inMemory); // no earlier folder
+
+    // A copy left in the earlier folder keeps the run there, so that it can be written back.
+    const QString copy = disk + QStringLiteral("/A1B2C3/Ac/memo.txt");
+    put(copy, "an edit not yet written back");
+    put(disk + QStringLiteral("/A1B2C3/Ce/scratch.bin"), "plain scratch");
+    EXPECT_EQ(WorkingFolderForThisRun(inMemory), disk);
+    EXPECT_EQ(readFile(copy), QByteArray("an edit not yet written back"));
+
+    // Written back: what is left there goes.
+    ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_EQ(WorkingFolderForThisRun(inMemory), inMemory);
+    EXPECT_FALSE(QFileInfo::exists(disk));
+    EXPECT_TRUE(messages.shown().isEmpty()) << shownMessages().toStdString();
 }
