@@ -42,14 +42,7 @@ struct Fixture
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        if (store.Start() != 0 || !QDir().mkpath(root) ||
-            store.folders().AddRegisteredFolder(root, QString(), QStringLiteral("Bench-pass1"),
-                                                QStringLiteral("0"), QStringLiteral("B00001"),
-                                                QStringLiteral("0"), 3) != 0 ||
-            engine.SetKeySlot(CryptEngine::PasswordToBytes(QStringLiteral("Bench-pass1")), root, QString()) !=
-                0) {
-            BenchSetupFailed("store or registration");
-        }
+        StartBenchStore(store, engine, root);
         touched = FillBenchFolder(crypt, dir.path(), root, ContainerCount, DistinctNames);
         if (store.metadata().SyncFolderMetadata(root, root) != 0) {
             BenchSetupFailed("metadata");

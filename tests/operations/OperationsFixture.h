@@ -2,10 +2,12 @@
 
 #include "engine/ContainerCrypt.h"
 #include "engine/CryptEngine.h"
+#include "operations/open/OpenFiles.h"
 #include "platform/Platform.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
 #include "store/metadata/FolderMetadata.h"
+#include "store/working/WorkingCopyPaths.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingMessageService.h"
 #include "support/RecordingPromptService.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -68,6 +71,19 @@ protected:
             EXPECT_EQ(store.metadata().SyncFolderMetadata(folder, root), 0) << shownMessages();
         }
         return container;
+    }
+
+    // Opens the container without a program, as the window does before it starts one; returns
+    // its decrypted copy.
+    QString openWithoutProgram(const QString& container)
+    {
+        OpenFiles::Request request;
+        request.path = container;
+        request.launch = false;
+        EXPECT_EQ(OpenFiles(store).OpenEncryptedFile(request), 0) << shownMessages();
+        const QString copy = store.copyPaths().WorkingCopyPathOf(container);
+        EXPECT_TRUE(QFileInfo(copy).isFile());
+        return copy;
     }
 
     // Whether a message box began with catalogue message A-`message`.

@@ -34,12 +34,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder.isEmpty() ? root : folder));
         container = encrypt(folder.isEmpty() ? root : folder, name);
         original = plainOf(container);
-        OpenFiles::Request request;
-        request.path = container;
-        request.launch = false;
-        ASSERT_EQ(open.OpenEncryptedFile(request), 0) << shownMessages();
-        copy = store.copyPaths().WorkingCopyPathOf(container);
-        ASSERT_TRUE(QFileInfo(copy).isFile());
+        copy = openWithoutProgram(container);
         snapshot = SnapshotPaths(store.dataFolder()).snapshotOf(storeFolder(), root, container);
         ASSERT_FALSE(snapshot.isEmpty());
         messages.clear();
@@ -140,7 +135,6 @@ protected:
     // Longer than a copy takes to settle and be seen by a tick.
     static constexpr int SettleWait = CopySnapshots::SettleMs + 3 * CopySnapshots::TickMs;
 
-    OpenFiles open{store};
     WriteBackCopies writeBack{store};
     QString container;
     QString copy;

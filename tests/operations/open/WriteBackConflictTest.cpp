@@ -25,12 +25,7 @@ protected:
     {
         container = encrypt(root, QStringLiteral("memo.txt"));
         original = plainOf(container);
-        OpenFiles::Request request;
-        request.path = container;
-        request.launch = false;
-        ASSERT_EQ(open.OpenEncryptedFile(request), 0) << shownMessages();
-        copy = store.copyPaths().WorkingCopyPathOf(container);
-        ASSERT_TRUE(QFileInfo(copy).isFile());
+        copy = openWithoutProgram(container);
         messages.clear();
     }
 
@@ -59,7 +54,6 @@ protected:
     }
 
     FixedLanguage english{TextLanguage::English};
-    OpenFiles open{store};
     WriteBackCopies writeBack{store};
     QString container;
     QString copy;
