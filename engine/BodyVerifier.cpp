@@ -8,20 +8,19 @@
 #include "engine/ContainerCrypt.h"
 #include "engine/NamedThread.h"
 #include "engine/SealedBody.h"
+#include "engine/ZlibInflater.h"
+#include "util/DescriptorIo.h"
 #include "util/EventPump.h"
 #include "util/SecureWipe.h"
 
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,19 +30,7 @@ constexpr qint64 HeldBack = 16; // the last cipher block, which holds the fill
 
 bool readAt(int fd, unsigned char* buffer, qint64 length, qint64 offset)
 {
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, buffer, size_t(length), off_t(offset));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        buffer += n;
-        offset += n;
-        length -= n;
-    }
-    return true;
+    return ReadUpToAt(fd, buffer, length, offset) == length;
 }
 
 // Deciphers and inflates the body piece by piece and compares what comes out with the source.
@@ -56,18 +43,17 @@ public:
     {
         m_ready = m_cipher &&
                   EVP_DecryptInit_ex(m_cipher, EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) == 1 &&
-                  EVP_CIPHER_CTX_set_padding(m_cipher, 0) == 1 && inflateInit(&m_z) == Z_OK;
+                  EVP_CIPHER_CTX_set_padding(m_cipher, 0) == 1 && m_inflater.ready();
     }
     // The strong format's body: nothing to decipher before the chunks are opened.
     explicit BodyCheck(int source)
         : m_cipher(nullptr), m_source(source), m_plain(ChunkSize), m_inflated(ChunkSize),
           m_original(ChunkSize)
     {
-        m_ready = inflateInit(&m_z) == Z_OK;
+        m_ready = m_inflater.ready();
     }
     ~BodyCheck()
     {
-        inflateEnd(&m_z);
         EVP_CIPHER_CTX_free(m_cipher);
         SecureWipe(m_plain.data(), m_plain.size());
         SecureWipe(m_inflated.data(), m_inflated.size());
@@ -104,27 +90,28 @@ private:
         if (m_ended) {
             return length == 0; // nothing may follow the end of the stream
         }
-        m_z.next_in = stream;
-        m_z.avail_in = uInt(length);
+        z_stream& z = m_inflater.stream();
+        z.next_in = stream;
+        z.avail_in = uInt(length);
         do {
-            m_z.next_out = m_inflated.data();
-            m_z.avail_out = ChunkSize;
-            const int rc = inflate(&m_z, Z_NO_FLUSH);
+            z.next_out = m_inflated.data();
+            z.avail_out = ChunkSize;
+            const int rc = m_inflater.inflate();
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
                 return false;
             }
-            const qint64 produced = ChunkSize - qint64(m_z.avail_out);
+            const qint64 produced = ChunkSize - qint64(z.avail_out);
             if (produced > 0 && !matchesSource(produced)) {
                 return false;
             }
             if (rc == Z_STREAM_END) {
                 m_ended = true;
-                return m_z.avail_in == 0;
+                return z.avail_in == 0;
             }
             if (rc == Z_BUF_ERROR) {
                 break;
             }
-        } while (m_z.avail_in > 0 || m_z.avail_out == 0);
+        } while (z.avail_in > 0 || z.avail_out == 0);
         return true;
     }
 
@@ -139,7 +126,7 @@ private:
     }
 
     EVP_CIPHER_CTX* m_cipher;
-    z_stream m_z{};
+    ZlibInflater m_inflater;
     int m_source;
     std::vector<unsigned char> m_plain;
     std::vector<unsigned char> m_inflated;

@@ -11,6 +11,7 @@
 #include "engine/PosixFile.h"
 #include "engine/SealedBody.h"
 #include "engine/StrongFormat.h"
+#include "engine/ZlibInflater.h"
 #include "util/ErrorText.h"
 #include "util/EventPump.h"
 #include "util/LanguageText.h"
@@ -321,15 +322,12 @@ int DecryptStreamRun::inflateBody(qint64 bodySize, int fillCount)
 
 int DecryptStreamRun::inflateStream(const PieceReader& next)
 {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
+    ZlibInflater inflater;
+    z_stream& z = inflater.stream();
+    if (!inflater.ready()) {
         ShowEngineError(MsgA(Msg::InflateNotStarted) + ZlibText(z.msg));
         return Result::Failed;
     }
-    auto fail = [&z](int rc) {
-        inflateEnd(&z);
-        return rc;
-    };
     bool bodyLeft = true;
     z.next_out = m_output.get();
     z.avail_out = ChunkSize;
@@ -340,30 +338,30 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
             unsigned char* piece = nullptr;
             qint64 length = 0;
             if (const int rc = next(&piece, &length)) {
-                return fail(rc);
+                return rc;
             }
             if (m_crypt.m_streamTap && length > 0) {
                 if (const int rc = m_crypt.m_streamTap(piece, length)) {
-                    return fail(rc);
+                    return rc;
                 }
             }
             if (length == 0 && m_bodyRead == m_bodySize) {
                 // The stream has not ended but the body has.
                 ShowEngineError(MsgA(Msg::InflateFailed) + QStringLiteral("unexpected end of data"));
-                return fail(-1);
+                return -1;
             }
             bodyLeft = m_bodyRead < m_bodySize;
             z.next_in = piece;
             z.avail_in = uInt(length);
         }
-        const int rc = inflate(&z, Z_NO_FLUSH);
+        const int rc = inflater.inflate();
         if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_in == 0)) {
-            ShowEngineError(MsgA(Msg::InflateFailed) + ZlibText(z.msg));
-            return fail(-1);
+            ShowEngineError(MsgA(Msg::InflateFailed) + ZlibText(inflater.message()));
+            return -1;
         }
         if (z.avail_out == 0) {
             if (const int w = emitOutput(ChunkSize)) {
-                return fail(w);
+                return w;
             }
             z.next_out = m_output.get();
             z.avail_out = ChunkSize;
@@ -375,12 +373,8 @@ int DecryptStreamRun::inflateStream(const PieceReader& next)
     const qint64 remaining = ChunkSize - qint64(z.avail_out);
     if (remaining > 0) {
         if (const int w = emitOutput(remaining)) {
-            return fail(w);
+            return w;
         }
-    }
-    if (inflateEnd(&z) != Z_OK) {
-        ShowEngineError(MsgA(Msg::InflateNotFinished) + ZlibText(z.msg));
-        return Result::Failed;
     }
     // Whatever followed the end of the stream in the last piece was never inflated, and the body
     // must have been read to its end.

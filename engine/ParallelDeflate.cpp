@@ -1,9 +1,9 @@
-// Parallel deflate into one zlib stream: the calling thread reads blocks and hands the output
-// on in order; a pool of workers deflates the blocks in between, or stores those that would
-// not shrink.
+// Parallel deflate into one zlib stream: a pool of workers reads and deflates the blocks, or
+// stores those that would not shrink; the calling thread hands the output on in order.
 
 #include "engine/ParallelDeflate.h"
 
+#include "engine/Adler32.h"
 #include "engine/EngineMessages.h"
 #include "engine/NamedThread.h"
 #include "engine/StoredBlocks.h"
@@ -15,12 +15,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +51,11 @@ struct Block
 
     std::unique_ptr<unsigned char[]> input; // the dictionary in its last bytes of the first 32 KiB
     std::unique_ptr<unsigned char[]> output;
+    // Where the block starts in the source, and the source when the worker reads the block itself
+    // (-1 when the calling thread has read it, dictionary and all).
+    qint64 offset = 0;
+    qint64 start = 0; // where the stream starts in the source
+    int source = -1;
     int dictionaryLength = 0;
     int inputLength = 0;
     int outputLength = 0;
@@ -57,6 +64,8 @@ struct Block
     uLong adler = 1;
     const char* error = nullptr; // zlib's text when the block failed
     bool failed = false;
+    bool readFailed = false;
+    int readErrno = 0;
 };
 
 // The blocks waiting for a worker, and the signals between the reader and the workers. Every
@@ -118,16 +127,50 @@ private:
     bool m_stopped = false;
 };
 
+// Reads a block the worker was given by its place in the source: its bytes, and a short read
+// marks the last. The dictionary is read only for a block that will be deflated.
+bool readBlock(Block& block)
+{
+    const qint64 n = ReadUpToAt(block.source, block.data(), BlockSize, block.offset);
+    if (n < 0) {
+        block.readFailed = true;
+        block.readErrno = errno;
+        return false;
+    }
+    block.inputLength = int(n);
+    block.last = n < BlockSize;
+    return true;
+}
+
+bool readDictionary(Block& block)
+{
+    block.dictionaryLength = int(std::min<qint64>(DictionarySize, block.offset - block.start));
+    const qint64 n = ReadUpToAt(block.source, block.data() - block.dictionaryLength, block.dictionaryLength,
+                                block.offset - block.dictionaryLength);
+    if (n != block.dictionaryLength) {
+        block.readFailed = true;
+        block.readErrno = n < 0 ? errno : EIO; // the file shrank under the reader
+        return false;
+    }
+    return true;
+}
+
 // Deflates one block as raw deflate data that ends on a byte boundary (sync flush), or with the
 // final block of the stream; a block not worth deflating is copied into stored blocks instead.
 // Every block starts on a byte boundary, so the two kinds mix freely.
 void deflateBlock(z_stream& z, Block& block)
 {
-    block.adler = adler32(1, block.data(), uInt(block.inputLength));
+    if (block.source >= 0 && !readBlock(block)) {
+        return;
+    }
+    block.adler = Adler32::Update(1, block.data(), std::size_t(block.inputLength));
     if (block.inputLength > 0 && !StoredBlocks::WorthDeflating(block.data(), size_t(block.inputLength))) {
         block.failed = false;
         block.outputLength = int(StoredBlocks::WriteStored(block.data(), size_t(block.inputLength),
                                                            block.last, block.output.get()));
+        return;
+    }
+    if (block.source >= 0 && block.offset > block.start && !readDictionary(block)) {
         return;
     }
     if (deflateReset(&z) != Z_OK ||
@@ -198,6 +241,25 @@ void putBigEndian32(unsigned char* out, uLong value)
     }
 }
 
+// Reads the next block on the calling thread, with the end of the block before as its dictionary.
+bool readHere(Block& block, const Block* before, int source)
+{
+    const qint64 n = ReadUpTo(source, block.data(), BlockSize);
+    if (n < 0) {
+        return false;
+    }
+    block.source = -1;
+    if (before) {
+        // The block before is full (it was not the last) and unchanged until refilled.
+        std::memcpy(block.data() - DictionarySize, before->data() + BlockSize - DictionarySize,
+                    DictionarySize);
+        block.dictionaryLength = DictionarySize;
+    }
+    block.inputLength = int(n);
+    block.last = n < BlockSize;
+    return true;
+}
+
 } // namespace
 
 ParallelDeflate::ParallelDeflate(int workers) : m_workers(std::max(1, workers)) {}
@@ -216,6 +278,10 @@ int ParallelDeflate::run(int source, DeflateSink& sink, qint64* consumed)
     const qint64 inFlight = qint64(blocks.size());
     auto at = [&blocks, inFlight](qint64 sequence) -> Block& { return *blocks[size_t(sequence % inFlight)]; };
 
+    // A source that can be read at a place (a file) is read by the workers, each its own block;
+    // any other is read here.
+    const qint64 start = ::lseek(source, 0, SEEK_CUR);
+    const bool workersRead = start >= 0;
     WorkerPool pool(m_workers);
     qint64 queued = 0;
     qint64 written = 0;
@@ -224,25 +290,28 @@ int ParallelDeflate::run(int source, DeflateSink& sink, qint64* consumed)
     for (;;) {
         while (!endRead && queued - written < inFlight) {
             Block& block = at(queued);
-            const qint64 n = ReadUpTo(source, block.data(), BlockSize);
-            if (n < 0) {
-                return Result::ReadError;
-            }
             block.dictionaryLength = 0;
-            if (queued > 0) {
-                // The block before is full (it was not the last) and unchanged until refilled.
-                std::memcpy(block.data() - DictionarySize, at(queued - 1).data() + BlockSize - DictionarySize,
-                            DictionarySize);
-                block.dictionaryLength = DictionarySize;
-            }
-            block.inputLength = int(n);
-            block.last = endRead = n < BlockSize;
             block.done = false;
+            block.readFailed = false;
+            block.failed = false;
+            if (workersRead) {
+                block.source = source;
+                block.start = start;
+                block.offset = start + queued * BlockSize;
+            } else if (!readHere(block, queued > 0 ? &at(queued - 1) : nullptr, source)) {
+                return Result::ReadError;
+            } else {
+                endRead = block.last;
+            }
             pool.queue().push(&block);
             ++queued;
         }
         Block& block = at(written);
         pool.queue().waitFor(block);
+        if (block.readFailed) {
+            errno = block.readErrno;
+            return Result::ReadError;
+        }
         if (block.failed) {
             ShowEngineError(MsgA(Msg::DeflateFailed) + ZlibText(block.error));
             return Result::Failed;
@@ -264,6 +333,9 @@ int ParallelDeflate::run(int source, DeflateSink& sink, qint64* consumed)
     putBigEndian32(trailer, adler);
     if (const int rc = sink.put(trailer, sizeof trailer)) {
         return rc;
+    }
+    if (workersRead) {
+        ::lseek(source, start + *consumed, SEEK_SET);
     }
     return sink.blockDone(*consumed);
 }

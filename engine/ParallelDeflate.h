@@ -29,7 +29,9 @@ public:
 // a copy. Any inflate reads the result; it is within a fraction of a percent of the size
 // single-threaded deflate gives.
 //
-// The file is read and the output handed on by the calling thread only; the workers see
+// Each worker reads its own block of a file at its place (and the dictionary before it only
+// when it deflates), so the calling thread is left to hand the output on, in order; a source
+// that cannot be read at a place (a pipe) is read by the calling thread. The workers see
 // nothing but their own block. At most a fixed number of blocks are in flight, whatever the
 // file size. The workers are started by run() and have all ended when it returns, also after an
 // error or a cancel.
@@ -42,10 +44,10 @@ public:
     // `workers` threads compress (at least 1).
     explicit ParallelDeflate(int workers);
 
-    // Reads `source` from its current position until a read comes back short, and hands the
-    // compressed stream to `sink`. Returns Result::Ok with *consumed the bytes read,
-    // Result::ReadError when a read failed (errno tells why), Result::Failed when zlib failed
-    // (after showing the engine's message), or what the sink returned to stop it.
+    // Reads `source` from its current position until a read comes back short (and leaves the
+    // position after the bytes consumed), and hands the compressed stream to `sink`. Returns Result::Ok with
+    // *consumed the bytes read, Result::ReadError when a read failed (errno tells why), Result::Failed when
+    // zlib failed (after showing the engine's message), or what the sink returned to stop it.
     int run(int source, DeflateSink& sink, qint64* consumed);
 
     int workers() const { return m_workers; }

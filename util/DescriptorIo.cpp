@@ -5,12 +5,18 @@
 #include <cerrno>
 #include <unistd.h>
 
-qint64 ReadUpTo(int fd, void* buffer, qint64 length)
+namespace {
+
+// Reads until `length` bytes or the end, each read from `offset` on (pread) or, with offset -1,
+// from the file's position.
+qint64 readUntil(int fd, void* buffer, qint64 length, qint64 offset)
 {
     auto* out = static_cast<char*>(buffer);
     qint64 done = 0;
     while (done < length) {
-        const ssize_t n = ::read(fd, out + done, static_cast<size_t>(length - done));
+        const auto want = static_cast<size_t>(length - done);
+        const ssize_t n =
+            offset < 0 ? ::read(fd, out + done, want) : ::pread(fd, out + done, want, off_t(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -23,6 +29,18 @@ qint64 ReadUpTo(int fd, void* buffer, qint64 length)
         done += n;
     }
     return done;
+}
+
+} // namespace
+
+qint64 ReadUpTo(int fd, void* buffer, qint64 length)
+{
+    return readUntil(fd, buffer, length, -1);
+}
+
+qint64 ReadUpToAt(int fd, void* buffer, qint64 length, qint64 offset)
+{
+    return readUntil(fd, buffer, length, offset);
 }
 
 bool WriteAll(int fd, const void* buffer, qint64 length)

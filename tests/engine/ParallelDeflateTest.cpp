@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +186,46 @@ TEST_F(ParallelDeflateTest, SizeStaysWithinAPercentOfSerialDeflate)
                         Z_DEFAULT_COMPRESSION),
               Z_OK);
     EXPECT_LE(double(sink.stream.size()), double(serialSize) * 1.01);
+}
+
+// The workers read a file at its places, from where its position stood, and leave the position
+// after what they read; a pipe, which has no places, is read by the calling thread. Both give
+// the stream of the bytes from that position on, text and random blocks alike.
+TEST_F(ParallelDeflateTest, ReadsAFileFromItsPositionAndAPipeInTurn)
+{
+    const QByteArray data = textData(5 * Block) + randomData(3 * Block + 11) + textData(Block / 2);
+    const qsizetype skipped = 1000;
+    const QString path = m_dir.filePath(QStringLiteral("input.bin"));
+    WriteTestFile(path, QByteArray(skipped, 'x') + data);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, skipped, SEEK_SET), skipped);
+    CollectingSink fromFile;
+    qint64 consumed = 0;
+    ASSERT_EQ(ParallelDeflate(2).run(fd, fromFile, &consumed), Result::Ok);
+    EXPECT_EQ(consumed, data.size());
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), skipped + data.size());
+    ::close(fd);
+    EXPECT_EQ(inflateAll(fromFile.stream, data.size()), data);
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&data, &ends] {
+        for (qsizetype at = 0; at < data.size();) {
+            const ssize_t n = ::write(ends[1], data.constData() + at, size_t(data.size() - at));
+            if (n <= 0) {
+                break;
+            }
+            at += n;
+        }
+        ::close(ends[1]);
+    });
+    CollectingSink fromPipe;
+    EXPECT_EQ(ParallelDeflate(2).run(ends[0], fromPipe, &consumed), Result::Ok);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(consumed, data.size());
+    EXPECT_EQ(fromPipe.stream, fromFile.stream);
 }
 
 // A stop from the sink or a failed read ends the run with that result, and no worker is left.
