@@ -142,6 +142,7 @@ int IndexedListing::scan(ContainerCrypt& crypt, const QString& folder, const QSt
     };
 
     std::vector<ListedStatus> listed;
+    listed.reserve(size_t(recorded.size()) + 64); // a folder holds about what it held
     if (ListWithStatus(folder, &listed) != 0) {
         return Result::Failed;
     }

@@ -68,8 +68,16 @@ int EncryptStreamRun::compressInParallel(qint64 plainSize, int workers)
 {
     m_plainSize = plainSize;
     m_gathered = 0;
+    // However the run ends, the writer's thread has stopped before the caller may close the file.
+    struct WriterEnd
+    {
+        std::unique_ptr<ChunkWriter>& writer;
+        ~WriterEnd() { writer.reset(); }
+    } writerEnd{m_writer};
     if (!m_sealer) {
         startVerifier();
+        m_writer =
+            std::make_unique<ChunkWriter>(m_target, ChunkSize + 16, [this](qint64 n) { bodyWritten(n); });
     }
     ParallelDeflate deflate(workers);
     qint64 bytesRead = 0;
@@ -78,6 +86,11 @@ int EncryptStreamRun::compressInParallel(qint64 plainSize, int workers)
     }
     if (m_gathered > 0) {
         if (const int w = writeChunk(m_output.get(), m_gathered)) {
+            return w;
+        }
+    }
+    if (m_writer) {
+        if (const int w = m_writer->finish()) {
             return w;
         }
     }
@@ -234,9 +247,13 @@ int EncryptStreamRun::writeChunk(unsigned char* chunk, int length)
     const int padded = (length + 15) / 16 * 16;
     m_fillCount = padded - length;
     std::memset(chunk + length, ContainerFormat::FillByte, size_t(m_fillCount));
-    if (m_engine.ContinueChain(Direction::Encipher, chunk, m_enciphered.get(), padded) != 0) {
+    unsigned char* const enciphered = m_writer ? m_writer->buffer() : m_enciphered.get();
+    if (m_engine.ContinueChain(Direction::Encipher, chunk, enciphered, padded) != 0) {
         ShowEngineError(MsgA(Msg::BodyNotEncrypted));
         return Result::Failed;
+    }
+    if (m_writer) {
+        return m_writer->submit(padded);
     }
     if (!WriteAll(m_target, m_enciphered.get(), padded)) {
         return Result::WriteError;

@@ -5,6 +5,7 @@
 // EncryptStreamBody.cpp compresses, enciphers and writes the body.
 
 #include "engine/BodyVerifier.h"
+#include "engine/ChunkWriter.h"
 #include "engine/ContainerCrypt.h"
 #include "engine/CryptEngine.h"
 #include "engine/ParallelDeflate.h"
@@ -84,4 +85,7 @@ private:
     EarlyWriteBack m_writeBack{m_target};
     std::unique_ptr<BodyVerifier> m_verifier; // stopped and joined with the run
     std::unique_ptr<BodySealer> m_sealer;     // the strong format's body
+    // Writes the enciphered chunks of a large body of format 001 while the next is enciphered;
+    // ends (joined) before the verifier, whose progress it reports.
+    std::unique_ptr<ChunkWriter> m_writer;
 };

@@ -619,8 +619,9 @@ TEST_F(ContainerCryptTest, HeaderValuesOutOfRangeAreShownAsStored)
         << m_messages.texts().join('|').toStdString();
 }
 
-// A disk that fills up while a container or a plain file is written over an older one: the
-// older file stays byte for byte and no partial file is left.
+// A disk that fills up while a container or a plain file is written over an older one, on one
+// thread and with the chunks written on a thread of their own: the older file stays byte for
+// byte and no partial file is left.
 TEST_F(ContainerCryptTest, FullDiskDuringAWriteKeepsTheOldFile)
 {
     SmallDisk disk;
@@ -629,7 +630,6 @@ TEST_F(ContainerCryptTest, FullDiskDuringAWriteKeepsTheOldFile)
     if (!disk.mount(mounted, 2 << 20, &reason)) {
         GTEST_SKIP() << reason.toStdString();
     }
-    m_crypt.setCompressionThreads(1);
     const QString container = mounted + QStringLiteral("/report.kbxf");
     const QString plain = mounted + QStringLiteral("/report.txt");
     WriteTestFile(path(QStringLiteral("old.bin")), RandomTestBytes(200000, 1));
@@ -651,19 +651,23 @@ TEST_F(ContainerCryptTest, FullDiskDuringAWriteKeepsTheOldFile)
         {"decrypt over a plain file", [&] { return m_crypt.DecryptToFile(bigContainer, plain, Folder); },
          plain},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QByteArray before = ReadTestFile(c.kept);
-        const QStringList names = QDir(mounted).entryList(QDir::Files | QDir::Hidden);
-        FillDiskMeanwhile fill(disk);
-        m_crypt.setProgressObserver(&fill);
-        m_messages.clear();
-        EXPECT_NE(c.write(), 0);
-        EXPECT_TRUE(m_messages.texts().join('|').contains(QStringLiteral("ErrNo=%1").arg(ENOSPC)))
-            << m_messages.texts().join('|').toStdString();
-        m_crypt.setProgressObserver(nullptr);
-        disk.release();
-        EXPECT_EQ(ReadTestFile(c.kept), before);
-        EXPECT_EQ(QDir(mounted).entryList(QDir::Files | QDir::Hidden), names);
+    for (const int threads : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+            m_crypt.setCompressionThreads(threads);
+            const QByteArray before = ReadTestFile(c.kept);
+            const QStringList names = QDir(mounted).entryList(QDir::Files | QDir::Hidden);
+            FillDiskMeanwhile fill(disk);
+            m_crypt.setProgressObserver(&fill);
+            m_messages.clear();
+            EXPECT_NE(c.write(), 0);
+            EXPECT_TRUE(m_messages.texts().join('|').contains(QStringLiteral("ErrNo=%1").arg(ENOSPC)))
+                << m_messages.texts().join('|').toStdString();
+            m_crypt.setProgressObserver(nullptr);
+            disk.release();
+            EXPECT_EQ(ReadTestFile(c.kept), before);
+            EXPECT_EQ(QDir(mounted).entryList(QDir::Files | QDir::Hidden), names);
+            EXPECT_EQ(EngineThreadCount(), 0);
+        }
     }
 }
