@@ -99,8 +99,10 @@ QString takeWipingName(const QString& path)
         return path;
     }
     for (int attempt = 0; attempt < RenameAttempts; ++attempt) {
+        // Drawn from the system each time: a process forked from another carries a copy of its
+        // global generator and would draw the names the other drew, and find them all taken.
         const QString target = path.left(slash + 1) + WipingPrefix +
-                               QString::number(QRandomGenerator::global()->generate64(), 36);
+                               QString::number(QRandomGenerator::system()->generate64(), 36);
         const int error = RenameInto(path, target, false);
         if (error == 0) {
             return target;
