@@ -73,6 +73,8 @@ int ZlibInflater::inflate()
         if (m_header[1] & PresetDictionaryFlag) {
             return fail("need dictionary");
         }
+        // A smaller window named in the header is not held against the distances: zlib's inflate
+        // keeps its 32 KiB window too.
         m_stage = Stage::Body;
         m_have = 0;
     }

@@ -129,6 +129,7 @@ TEST(ZlibInflaterTest, AnswersAsZlibDoes)
         {"header check bits", changed(deflated, 1, char(0x9d))},
         {"not deflate", QByteArray("\x79\x18", 2) + deflated.mid(2)},
         {"preset dictionary", QByteArray("\x78\xbb", 2) + deflated.mid(2)},
+        {"a window smaller than the distances", QByteArray("\x08\x1d", 2) + deflated.mid(2)},
         {"broken deflate data", changed(deflated, 2, char(0xff))},
         {"nothing", QByteArray()},
     };
