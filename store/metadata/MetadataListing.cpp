@@ -86,4 +86,23 @@ int ListEntries(const QString& folder, QList<Entry>* entries, QList<LeftOut>* le
     return 0;
 }
 
+int StatEntry(const QString& folder, const QString& name, Entry* entry)
+{
+    struct stat st;
+    const QByteArray raw = QFile::encodeName(name);
+    if (IsSyncToolTemporaryName(name) ||
+        ::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st) != 0 ||
+        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ||
+        (S_ISREG(st.st_mode) && ContainerCrypt::IsPartialFileName(name)) || QFile::decodeName(raw) != name) {
+        return Result::Failed;
+    }
+    *entry = {name,
+              CompactLocalTime(st.st_mtime),
+              S_ISDIR(st.st_mode),
+              true,
+              qint64(st.st_size),
+              qint64(st.st_mtime)};
+    return Result::Ok;
+}
+
 } // namespace MetadataListing
