@@ -18,6 +18,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The extension of a name: the part behind its last dot, empty without one.
@@ -95,14 +97,59 @@ int ContentsRows::ScanFolder(const QString& folder, FolderScan* scan)
     return Result::Ok;
 }
 
-QStringList ContentsRows::SnapshotOf(const QList<ContentsEntry>& entries)
+bool ContentsRows::sameEntries(const QList<ContentsEntry>& a, const QList<ContentsEntry>& b)
 {
-    QStringList snapshot;
-    snapshot.reserve(entries.size());
-    for (const ContentsEntry& entry : entries) {
-        snapshot.append(entry.fullPath + entry.rawTime);
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const ContentsEntry& x, const ContentsEntry& y) {
+                          return x.rawTime == y.rawTime && x.fullPath == y.fullPath;
+                      });
+}
+
+bool ContentsRows::holdsEntry(const QList<ContentsEntry>& entries, const QString& path,
+                              const QString& rawTime)
+{
+    if (entries.isEmpty()) {
+        return false;
     }
-    return snapshot;
+    // Every entry lies in one folder: the names decide, compared without the folder in front.
+    const QString& first = entries.constFirst().fullPath;
+    const qsizetype folderLength = first.size() - entries.constFirst().name.size();
+    if (path.size() <= folderLength ||
+        QStringView(path).left(folderLength) != QStringView(first).left(folderLength)) {
+        return false;
+    }
+    const QStringView name = QStringView(path).mid(folderLength);
+    auto it = std::lower_bound(
+        entries.cbegin(), entries.cend(), name,
+        [](const ContentsEntry& entry, QStringView n) { return QStringView(entry.name) < n; });
+    for (; it != entries.cend() && it->name == name; ++it) {
+        if (it->rawTime == rawTime && it->fullPath == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<qsizetype> ContentsRows::entriesNotIn(const QList<ContentsEntry>& before,
+                                            const QList<ContentsEntry>& now)
+{
+    QList<qsizetype> found;
+    qsizetype b = 0;
+    for (qsizetype n = 0; n < now.size(); ++n) {
+        const ContentsEntry& entry = now.at(n);
+        while (b < before.size() && before.at(b).name < entry.name) {
+            ++b;
+        }
+        bool held = false;
+        for (qsizetype same = b; same < before.size() && before.at(same).name == entry.name; ++same) {
+            held = held ||
+                   (before.at(same).rawTime == entry.rawTime && before.at(same).fullPath == entry.fullPath);
+        }
+        if (!held) {
+            found.append(n);
+        }
+    }
+    return found;
 }
 
 int ContentsRows::LoadIndex(const QString& folder, const FolderScan& scan, EntryIndex* index)
@@ -116,17 +163,17 @@ int ContentsRows::LoadIndex(const QString& folder, const FolderScan& scan, Entry
     return Result::Ok;
 }
 
-int ContentsRows::Fill(const QString& folder, QList<QStringList>* rows, QStringList* snapshot)
+int ContentsRows::Fill(const QString& folder, QList<QStringList>* rows, QList<ContentsEntry>* shown)
 {
     rows->clear();
-    snapshot->clear();
+    shown->clear();
     FolderScan scan;
     EntryIndex index;
     if (ScanFolder(folder, &scan) != 0 || LoadIndex(folder, scan, &index) != 0) {
         return Result::Failed;
     }
     const QList<ContentsEntry>& entries = scan.entries;
-    *snapshot = SnapshotOf(entries);
+    *shown = entries;
     for (const ContentsEntry& entry : std::as_const(entries)) {
         if (entry.isFolder) {
             rows->append(SubfolderRow(entry));

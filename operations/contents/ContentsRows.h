@@ -56,14 +56,19 @@ public:
     // Lists the folder; the entries the list shows leave out hidden ones (a leading dot) and the
     // engine's partial outputs. -1 when the folder cannot be listed.
     static int ScanFolder(const QString& folder, FolderScan* scan);
-    // One text per entry: its full path followed by its raw time.
-    static QStringList SnapshotOf(const QList<ContentsEntry>& entries);
+    // The three questions a refresh asks of two scans of one folder (their entries in listing
+    // order, by name): whether they hold the same paths with the same times; whether `entries`
+    // holds this path with this time; and which entries of `now` `before` does not hold with the
+    // same time (their indices, in order).
+    static bool sameEntries(const QList<ContentsEntry>& a, const QList<ContentsEntry>& b);
+    static bool holdsEntry(const QList<ContentsEntry>& entries, const QString& path, const QString& rawTime);
+    static QList<qsizetype> entriesNotIn(const QList<ContentsEntry>& before, const QList<ContentsEntry>& now);
 
     // Brings the folder's metadata up to date and makes every row: subfolders first, then the
-    // files, each in listing order. -1 when the metadata cannot be brought up to date or read
-    // (no rows); -1 with Msg::ListMetadataIncomplete when a file has no record (the rows made so far are
-    // kept).
-    int Fill(const QString& folder, QList<QStringList>* rows, QStringList* snapshot);
+    // files, each in listing order; shown receives the entries of the scan. -1 when the metadata cannot be
+    // brought up to date or read (no rows); -1 with Msg::ListMetadataIncomplete when a file has no record
+    // (the rows made so far are kept).
+    int Fill(const QString& folder, QList<QStringList>* rows, QList<ContentsEntry>* shown);
 
     // Brings the metadata up to date with the listing just taken and indexes its records; -1 on
     // failure.

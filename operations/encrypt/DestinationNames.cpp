@@ -5,12 +5,16 @@
 #include "util/PathText.h"
 #include "util/ResultCodes.h"
 
+#include <algorithm>
+
 int DestinationNames::Load(FolderMetadata& metadata, const QString& folder, const QString& root)
 {
     m_folder = folder;
+    m_root = root;
     m_entries.clear();
     QStringList lines;
-    if (metadata.SyncFolderMetadata(folder, root, nullptr, &lines) != 0) {
+    if (MetadataListing::ListEntries(folder, &m_listing) != 0 ||
+        metadata.SyncFolderMetadata(folder, root, &m_listing, &lines) != 0) {
         return Result::Failed;
     }
     for (const QString& line : std::as_const(lines)) {
@@ -44,4 +48,25 @@ void DestinationNames::addEncrypted(const QString& displayName, const QString& p
     if (entry.kind != Encrypted) {
         entry = {Encrypted, path};
     }
+    // The listing stays in name order: the container takes the place of an entry of its name.
+    const QString name = FileNamePart(path);
+    const auto at =
+        std::lower_bound(m_listing.begin(), m_listing.end(), name,
+                         [](const MetadataListing::Entry& e, const QString& n) { return e.name < n; });
+    MetadataListing::Entry written;
+    const bool listed = MetadataListing::StatEntry(m_folder, name, &written) == 0;
+    if (at != m_listing.end() && at->name == name) {
+        if (listed) {
+            *at = written;
+        } else {
+            m_listing.erase(at);
+        }
+    } else if (listed) {
+        m_listing.insert(at, written);
+    }
+}
+
+int DestinationNames::syncAfterWrites(FolderMetadata& metadata) const
+{
+    return metadata.SyncFolderMetadata(m_folder, m_root, &m_listing, nullptr);
 }

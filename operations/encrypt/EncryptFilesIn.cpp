@@ -174,10 +174,12 @@ int EncryptFilesIn::worker(Mode mode, const QString& destination, const QStringL
             break;
         }
     }
-    if (m_store.metadata().SyncFolderMetadata(destination, m_root) != 0) {
-        return Result::Failed;
-    }
-    return result;
+    // Folders brought in, or sources moved away, change more than the files written: the folder
+    // is listed again.
+    const int synced = mode == Copy && !m_foldersChanged
+                           ? names.syncAfterWrites(m_store.metadata())
+                           : m_store.metadata().SyncFolderMetadata(destination, m_root);
+    return synced != 0 ? Result::Failed : result;
 }
 
 EncryptFilesIn::Step EncryptFilesIn::bringFile(Mode mode, const QString& source, const QString& folder,

@@ -47,7 +47,7 @@ void waitForSync()
 
 FolderMetadata::FolderMetadata(const RegisteredFolderTable& table, std::function<QString()> workingFolder,
                                ContainerCrypt& crypt)
-    : m_location(table, std::move(workingFolder)), m_crypt(crypt)
+    : m_location(table, std::move(workingFolder)), m_crypt(crypt), m_cache(crypt.engine())
 {
 }
 
@@ -65,7 +65,7 @@ int FolderMetadata::SyncFolderMetadata(const QString& folder, const QString& roo
     if (MetadataLocation::IsNoLocation(file)) {
         return Result::Failed;
     }
-    return SyncMetadataFile(m_crypt, file, folder, root, listing, records);
+    return SyncMetadataFile(m_crypt, file, folder, root, listing, records, 1, &m_cache);
 }
 
 int FolderMetadata::LoadEntryRecords(const QString& folder, const QString& root, int includeFolders,
@@ -77,23 +77,29 @@ int FolderMetadata::LoadEntryRecords(const QString& folder, const QString& root,
     if (MetadataLocation::IsNoLocation(file)) {
         return Result::Failed;
     }
-    QString text;
-    if (ReadEncipheredText(m_crypt.engine(), file, root, &text) != 0) {
-        return Result::Failed;
+    QStringList all;
+    FileStamp stamp;
+    StampOfFile(file, &stamp);
+    if (!m_cache.find(file, root, stamp, &all)) {
+        QString text;
+        if (ReadEncipheredText(m_crypt.engine(), file, root, &text) != 0) {
+            return Result::Failed;
+        }
+        const QString header = MetadataHeaderLine();
+        if (!text.startsWith(header)) {
+            showError(MsgA(Msg::MetadataHeaderInvalid) + QDir::toNativeSeparators(file));
+            return Result::Failed;
+        }
+        all = SplitRecordLines(text, MetadataRecordsStart(text));
+        m_cache.keep(file, root, stamp, all);
     }
-    const QString header = MetadataHeaderLine();
-    if (!text.startsWith(header)) {
-        showError(MsgA(Msg::MetadataHeaderInvalid) + QDir::toNativeSeparators(file));
-        return Result::Failed;
-    }
-    QStringList all = SplitRecordLines(text, MetadataRecordsStart(text));
     if (includeFolders == 1) {
         *lines = std::move(all);
         return 0;
     }
-    for (QString& line : all) {
+    for (const QString& line : std::as_const(all)) {
         if (!IsSubfolderRecord(line)) {
-            lines->append(std::move(line));
+            lines->append(line);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/metadata/EntryRecord.h"
+#include "store/metadata/MetadataCache.h"
 #include "store/metadata/MetadataListing.h"
 #include "store/metadata/MetadataLocation.h"
 
@@ -99,4 +100,5 @@ private:
 
     MetadataLocation m_location;
     ContainerCrypt& m_crypt;
+    MetadataCache m_cache;
 };

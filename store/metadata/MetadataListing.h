@@ -33,6 +33,9 @@ struct LeftOut
 };
 int ListEntries(const QString& folder, QList<Entry>* entries, QList<LeftOut>* leftOut = nullptr);
 
+// The entry of that name in the folder as ListEntries would list it; -1 when it would not.
+int StatEntry(const QString& folder, const QString& name, Entry* entry);
+
 // A time as the local "YYYYMMDDhhmmss" digits.
 QString CompactLocalTime(std::time_t time);
 

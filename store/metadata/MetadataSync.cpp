@@ -4,6 +4,7 @@
 #include "engine/CryptEngine.h"
 #include "store/datafiles/DamagedDataFile.h"
 #include "store/metadata/EntryRecord.h"
+#include "store/metadata/MetadataCache.h"
 #include "store/metadata/MetadataFile.h"
 #include "util/EventPump.h"
 #include "util/FileChanges.h"
@@ -117,7 +118,8 @@ qsizetype MetadataRecordsStart(const QString& text)
 }
 
 int SyncMetadataFile(ContainerCrypt& crypt, const QString& file, const QString& folder, const QString& slot,
-                     const QList<MetadataListing::Entry>* listing, QStringList* records, int rewriteAfter)
+                     const QList<MetadataListing::Entry>* listing, QStringList* records, int rewriteAfter,
+                     MetadataCache* cache)
 {
     CryptEngine& engine = crypt.engine();
     const QString header = MetadataHeaderLine();
@@ -138,23 +140,31 @@ int SyncMetadataFile(ContainerCrypt& crypt, const QString& file, const QString& 
     if (FileExists(file) != 0 && WriteEncipheredText(engine, file, emptyText, slot) != 0) {
         return Result::Failed;
     }
-    QString text;
-    if (ReadEncipheredText(engine, file, slot, &text) != 0) {
-        return Result::Failed;
-    }
-    // Records of an older layout lack the last field: start afresh.
-    if (text.size() > emptyText.size() && !text.contains(EntryMarker::ModifiedAt)) {
-        if (WriteEncipheredText(engine, file, emptyText, slot) != 0 ||
-            ReadEncipheredText(engine, file, slot, &text) != 0) {
+    QStringList lines;
+    FileStamp stamp;
+    StampOfFile(file, &stamp);
+    if (!cache || !cache->find(file, slot, stamp, &lines)) {
+        QString text;
+        if (ReadEncipheredText(engine, file, slot, &text) != 0) {
             return Result::Failed;
         }
+        // Records of an older layout lack the last field: start afresh.
+        if (text.size() > emptyText.size() && !text.contains(EntryMarker::ModifiedAt)) {
+            if (WriteEncipheredText(engine, file, emptyText, slot) != 0 || !StampOfFile(file, &stamp) ||
+                ReadEncipheredText(engine, file, slot, &text) != 0) {
+                return Result::Failed;
+            }
+        }
+        if (!text.startsWith(header)) {
+            showError(MsgA(Msg::MetadataFormatInvalid) + QDir::toNativeSeparators(file));
+            return Result::Failed;
+        }
+        lines = SplitRecordLines(text, MetadataRecordsStart(text));
+        text.clear();
+        if (cache) {
+            cache->keep(file, slot, stamp, lines);
+        }
     }
-    if (!text.startsWith(header)) {
-        showError(MsgA(Msg::MetadataFormatInvalid) + QDir::toNativeSeparators(file));
-        return Result::Failed;
-    }
-    QStringList lines = SplitRecordLines(text, MetadataRecordsStart(text));
-    text.clear();
 
     QList<MetadataListing::Entry> listed;
     if (!listing && MetadataListing::ListEntries(folder, &listed) != 0) {
@@ -252,11 +262,17 @@ int SyncMetadataFile(ContainerCrypt& crypt, const QString& file, const QString& 
         }
         composed += line;
         composed += LineBreak;
-        if (records) {
+        if (records || cache) {
             written.append(line);
         }
     }
+    if (cache) {
+        cache->forget(file);
+    }
     const int result = WriteEncipheredText(engine, file, composed, slot);
+    if (result == 0 && cache && StampOfFile(file, &stamp)) {
+        cache->keep(file, slot, stamp, written);
+    }
     if (records && result == 0) {
         *records = std::move(written);
     }

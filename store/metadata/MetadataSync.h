@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class ContainerCrypt;
+class MetadataCache;
 
 // Bringing one folder metadata file ("_snf.kbxn", MetadataFile.h) up to date with its folder.
 // The window keeps one per folder of a registered folder (FolderMetadata); the command-line tool
@@ -22,13 +23,14 @@ class ContainerCrypt;
 // were added or dropped, and records still receives the lines of the folder as it stands.
 // `slot` names the key the file is enciphered under. listing: the folder's entries taken by
 // the caller just before (nullptr: listed here); records: the lines as they stand afterwards
-// (subfolders' included).
+// (subfolders' included). cache: the lines read or written last, answered while the file keeps
+// its stamp (nullptr: the file is read every time).
 // Msg::EmptyMetadataNotDeleted (an empty file that cannot be deleted), Msg::MetadataFormatInvalid
 // (a file that does not begin with the header line), Msg::MetadataBadLinesRemoved for each
 // malformed record dropped; -1 without writing when the folder cannot be listed.
 int SyncMetadataFile(ContainerCrypt& crypt, const QString& file, const QString& folder, const QString& slot,
-                     const QList<MetadataListing::Entry>* listing, QStringList* records,
-                     int rewriteAfter = 1);
+                     const QList<MetadataListing::Entry>* listing, QStringList* records, int rewriteAfter = 1,
+                     MetadataCache* cache = nullptr);
 
 // Where the records of a metadata text start: after the header line and its line break.
 qsizetype MetadataRecordsStart(const QString& text);

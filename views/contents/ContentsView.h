@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/contents/ContentsRows.h"
 #include "store/settings/SettingsFile.h"
 #include "views/common/FolderPictures.h"
 #include "views/contents/ContentsMenus.h"
@@ -147,7 +148,7 @@ private:
     std::unique_ptr<ContentsRows> m_rows;
     FolderWatcher* m_watcher;
     QTimer m_retry;
-    QStringList m_snapshot;
+    QList<ContentsEntry> m_snapshot; // the entries of the last scan, in listing order
     QString m_shownFolderPath;
     QString m_selectedRootPath;
     bool m_suspended = true;

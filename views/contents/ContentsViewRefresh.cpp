@@ -15,7 +15,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -24,13 +25,13 @@ constexpr int PumpEvery = 64;
 // The header click order: ascending puts folders first, descending is the exact reverse.
 bool SortsBefore(const QStringList& a, const QStringList& b, int column, bool ascending)
 {
-    const bool folderA = a.value(ContentsModel::FolderFlag) == QLatin1String("1");
-    const bool folderB = b.value(ContentsModel::FolderFlag) == QLatin1String("1");
+    // Rows always hold every column (TextRowModel fits them).
+    const bool folderA = a.at(ContentsModel::FolderFlag) == QLatin1String("1");
+    const bool folderB = b.at(ContentsModel::FolderFlag) == QLatin1String("1");
     if (folderA != folderB) {
         return ascending ? folderA : folderB;
     }
-    const int order =
-        QStringView(a.value(column)).left(1024).compare(QStringView(b.value(column)).left(1024));
+    const int order = QStringView(a.at(column)).left(1024).compare(QStringView(b.at(column)).left(1024));
     return ascending ? order < 0 : order > 0;
 }
 
@@ -64,7 +65,7 @@ int ContentsView::FillContents(const QString& folder)
     m_model->clear();
     m_snapshot.clear();
     QList<QStringList> rows;
-    QStringList snapshot;
+    QList<ContentsEntry> snapshot;
     const int result = m_rows->Fill(folder, &rows, &snapshot);
     m_model->setRows(std::move(rows));
     if (result == 0) {
@@ -161,8 +162,7 @@ bool ContentsView::applyRefresh(const QString& folder, quint64 generation)
     if (ContentsRows::ScanFolder(folder, &scan) != 0) {
         return false;
     }
-    QStringList snapshot = ContentsRows::SnapshotOf(scan.entries);
-    if (snapshot == m_snapshot) {
+    if (ContentsRows::sameEntries(scan.entries, m_snapshot)) {
         return false;
     }
     EntryIndex index;
@@ -171,22 +171,18 @@ bool ContentsView::applyRefresh(const QString& folder, quint64 generation)
     }
     // Entries whose path and time both stand in the old and the new listing keep their rows as
     // they are; only the others take part in the merge.
-    const QSet<QString> before(m_snapshot.cbegin(), m_snapshot.cend());
-    const QSet<QString> after(snapshot.cbegin(), snapshot.cend());
-    m_snapshot = std::move(snapshot);
+    const QList<ContentsEntry> before = std::exchange(m_snapshot, scan.entries);
     QList<RowState> rows;
     for (int row = 0; row < m_model->rowCount(); ++row) {
-        RowState state = StateOfRow(*m_model, row);
-        if (!after.contains(state.path + state.rawTime)) {
-            rows.append(std::move(state));
+        if (!ContentsRows::holdsEntry(m_snapshot, m_model->text(row, ContentsModel::FullPath),
+                                      m_model->text(row, ContentsModel::RawModified))) {
+            rows.append(StateOfRow(*m_model, row));
         }
     }
     QList<RowState> fresh;
-    for (const ContentsEntry& entry : std::as_const(scan.entries)) {
+    for (const qsizetype changed : ContentsRows::entriesNotIn(before, m_snapshot)) {
+        const ContentsEntry& entry = m_snapshot.at(changed);
         FoundEntry found;
-        if (before.contains(entry.fullPath + entry.rawTime)) {
-            continue;
-        }
         if (entry.isFolder) {
             fresh.append({entry.name, entry.rawTime, entry.fullPath, QString()});
         } else if (index.find(entry.name, &found)) {

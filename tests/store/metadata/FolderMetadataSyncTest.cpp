@@ -360,6 +360,34 @@ TEST_F(FolderMetadataSyncTest, LoggedOutFolderWritesNothing)
     EXPECT_FALSE(messages.shown().isEmpty());
 }
 
+TEST_F(FolderMetadataSyncTest, RecordsKeptInMemoryGiveWayToAnotherWritersFileAndToALogout)
+{
+    put(root + QStringLiteral("/a.txt"));
+    ASSERT_EQ(metadata.SyncFolderMetadata(root, root), 0);
+    QStringList lines;
+    ASSERT_EQ(metadata.LoadEntryRecords(root, root, 1, &lines), 0);
+    ASSERT_EQ(lines.size(), 1);
+
+    // The command-line tool replaces the file at once with one of the same size: its records are
+    // what the window reads from then on, not those it kept.
+    EntryRecord record;
+    ASSERT_EQ(ParseEntryRecord(lines.at(0), &record), 0);
+    record.DisplayName = QStringLiteral("b.txt");
+    const QString lineBreak = QStringLiteral("\r\n");
+    ASSERT_EQ(WriteEncipheredText(engine, metadataFile(),
+                                  MetadataHeaderLine() + lineBreak + FormatEntryRecord(record) + lineBreak,
+                                  root),
+              0);
+    ASSERT_EQ(metadata.SyncFolderMetadata(root, root), 0);
+    ASSERT_EQ(metadata.LoadEntryRecords(root, root, 1, &lines), 0);
+    EXPECT_EQ(lines, QStringList{FormatEntryRecord(record)});
+
+    // Without the key nothing is answered, as when the file is read.
+    engine.ClearKeySlot(root);
+    EXPECT_EQ(metadata.LoadEntryRecords(root, root, 1, &lines), -1);
+    EXPECT_EQ(metadata.SyncFolderMetadata(root, root), -1);
+}
+
 TEST_F(FolderMetadataSyncTest, FailedWriteKeepsThePreviousFile)
 {
     put(root + QStringLiteral("/a.txt"));
