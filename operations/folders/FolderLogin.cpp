@@ -4,6 +4,7 @@
 #include "operations/open/SnapshotRecovery.h"
 #include "store/StoreContext.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/metadata/FolderMetadata.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/WorkingAreaNames.h"
 #include "util/BusyState.h"
@@ -181,5 +182,6 @@ int FolderLogin::LogoutFolder(const QString& root, const WriteBackFolder& writeB
         return Result::Failed;
     }
     m_store.engine().ClearKeySlot(root);
+    m_store.metadata().forgetRoot(root);
     return Result::Ok;
 }

@@ -10,6 +10,7 @@
 #include "store/checks/ContainerChecks.h"
 #include "store/checks/FolderAccessCheck.h"
 #include "store/datafiles/RegisteredFolderTable.h"
+#include "store/metadata/FolderMetadata.h"
 #include "store/working/DecryptedCopies.h"
 #include "store/working/StoreAreas.h"
 #include "util/BusyState.h"
@@ -373,6 +374,7 @@ int FolderRegistration::UnregisterFolder(const QString& root)
 int FolderRegistration::ReleaseRoot(const QString& root, bool announce)
 {
     m_store.engine().ClearKeySlot(root);
+    m_store.metadata().forgetRoot(root);
     RegisteredFolderTable& table = m_store.folders();
     // The store folder holds only what the program derived from the folder (metadata, empty
     // areas); it goes with the registration. The folder itself is never touched.

@@ -53,6 +53,8 @@ public:
     // The record lines of the folder's metadata file as they stand; those of subfolders only with
     // includeFolders 1. Msg::MetadataHeaderInvalid when the file does not begin with the header line.
     int LoadEntryRecords(const QString& folder, const QString& root, int includeFolders, QStringList* lines);
+    // Forgets (wiped) the records kept in memory of the folders under this root: it is logged out.
+    void forgetRoot(const QString& root) { m_cache.forgetSlot(root); }
 
     // The file that shows this display name: the first encrypted file in record order, otherwise
     // the last plain file. Synchronises first unless the folder is the one resolved last time.

@@ -1,6 +1,7 @@
 #include "store/metadata/MetadataCache.h"
 
 #include "engine/CryptEngine.h"
+#include "util/SecureWipe.h"
 
 #include <QFile>
 
@@ -58,7 +59,27 @@ void MetadataCache::keep(const QString& file, const QString& slot, const FileSta
     }
 }
 
+namespace {
+
+// The names in the lines are the folder's plain names.
+bool wipedWhen(bool leaves, QStringList& lines)
+{
+    if (leaves) {
+        for (QString& line : lines) {
+            SecureWipe(line);
+        }
+    }
+    return leaves;
+}
+
+} // namespace
+
 void MetadataCache::forget(const QString& file)
 {
-    m_kept.remove_if([&file](const Kept& kept) { return kept.file == file; });
+    m_kept.remove_if([&file](Kept& kept) { return wipedWhen(kept.file == file, kept.lines); });
+}
+
+void MetadataCache::forgetSlot(const QString& slot)
+{
+    m_kept.remove_if([&slot](Kept& kept) { return wipedWhen(kept.slot == slot, kept.lines); });
 }

@@ -29,7 +29,8 @@ bool StampOfFile(const QString& path, FileStamp* stamp);
 // file, so that reading a large folder's metadata again costs one status call while nothing
 // changed it. A file changed by anyone (this process, the command-line tool, a sync tool) no
 // longer matches its stamp and is read again. Lines are answered only while their key slot is
-// set, as a read would be. Holds a few files, the least recently used leaving first.
+// set, as a read would be, and are wiped when the folder is logged out (forgetSlot). Holds a few
+// files, the least recently used leaving first.
 class MetadataCache
 {
 public:
@@ -40,6 +41,8 @@ public:
     // Keeps the lines the file held when it had that stamp (an invalid stamp keeps nothing).
     void keep(const QString& file, const QString& slot, const FileStamp& stamp, const QStringList& lines);
     void forget(const QString& file);
+    // Drops (wiped) every file kept under this slot: the folder's key is gone.
+    void forgetSlot(const QString& slot);
 
 private:
     struct Kept
